@@ -93,6 +93,11 @@ class FakeV4Reader final : public dialogs::V4Reader {
     for (int i = 1; i <= count; ++i) titles.push_back("MODEL " + std::to_string(i));
     return titles;
   }
+  int SessionName(const os::Path&, int, std::string& name) override {
+    name = sessionName;
+    return sessionStatus;
+  }
+  void SetHostSchema(const std::string& folder) override { schemas.push_back(folder); }
   int ModelContent(const os::Path&, int model, std::array<bool, 256>& layers,
                    dialogs::V4ElementTypes& t, bool& featurePossible) override {
     modelsAsked.push_back(model);
@@ -118,6 +123,9 @@ class FakeV4Reader final : public dialogs::V4Reader {
   }
 
   int fileKind = 1, modelCount = 1;
+  std::string sessionName = "ASSEMBLY SESSION";
+  int sessionStatus = 1;
+  std::vector<std::string> schemas;
   std::vector<std::vector<dialogs::V4BatchFile>> batches;
   std::vector<bool> batchOptions;
   std::vector<int> modelsAsked;

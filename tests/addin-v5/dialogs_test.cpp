@@ -364,6 +364,62 @@ TEST_F(V4DialogTest, ASessionKeepsExplodeDittosDisabled) {
   EXPECT_TRUE(model.IsEnabled(kExplodeDittos));
 }
 
+// A session stands in the model list by its name; its missing model files are told, and a session
+// with none of them, or none at all, ends the dialog.
+TEST_F(V4DialogTest, ASessionShowsItsNameAndSaysWhichOfItsModelsAreMissing) {
+  reader_.fileKind = 3;
+  reader_.modelCount = 2;
+  const struct {
+    int status;
+    bool ends;
+    const char* told;
+  } cases[] = {
+      {2, false, nullptr},
+      {-2, false,
+       "Some of the model files referred by the session file are not present in the path of the "
+       "session file."},
+      {-3, true,
+       "All model files referred by the session file are missing in the path of the session "
+       "file."},
+      {0, true, "Invalid CATIA Session file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    prompt_.told.clear();
+    reader_.sessionStatus = c.status;
+    ImportDialog dialog(V4Single());
+    EXPECT_EQ(dialog.Ended(), c.ends);
+    EXPECT_EQ(prompt_.told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    if (c.ends) continue;
+    EXPECT_EQ(dialog.At(kModels).items, std::vector<std::string>{"ASSEMBLY SESSION"});
+    EXPECT_FALSE(dialog.IsEnabled(kLayers));
+  }
+  // The batch entry of a session shows its name too.
+  reader_.sessionStatus = 2;
+  BatchFileInfoDialog info(prompt_, reader_, folder_ / "a.session", "/o/p", "1,2");
+  EXPECT_EQ(info.At(BatchFileInfoDialog::kModels).items,
+            std::vector<std::string>{"ASSEMBLY SESSION"});
+}
+
+// The V4 run checks its log folder before it closes the dialog, and hands the reader the host's
+// schema folder.
+TEST_F(V4DialogTest, AV4RunChecksItsLogFolderAndPassesTheHostSchema) {
+  ImportDialogSetup setup = V4Single();
+  setup.hostSchema = "/host/schema";
+  ImportDialog dialog(setup);
+  ASSERT_FALSE(dialog.Ended());
+  dialog.Edit(kLogEdit, "/proc/quilmora-none/logs/run.html");
+  dialog.Click(kTranslate);
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_TRUE(reader_.runs.empty());
+  EXPECT_EQ(prompt_.told, std::vector<std::string>{"Check the write permissions of log file "
+                                                   "directory: /proc/quilmora-none/logs/"});
+  dialog.Edit(kLogEdit, (folder_ / "logs" / "run.html").native());
+  dialog.Click(kTranslate);
+  EXPECT_EQ(reader_.runs.size(), 1u);
+  EXPECT_EQ(reader_.schemas, std::vector<std::string>{"/host/schema"});
+}
+
 TEST_F(V4DialogTest, AChoiceOfNoEntityOrOnlyDittosStaysOpen) {
   ImportDialog dialog(V4Single());
   dialog.Click(kAdvanced);

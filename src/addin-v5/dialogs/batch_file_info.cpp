@@ -53,8 +53,13 @@ BatchFileInfoDialog::BatchFileInfoDialog(host::DialogPrompt& prompt, V4Reader& r
   int count = 0;
   reader.CheckFile(input, fileKind_, count);
   Control& list = Mutable(kModels);
-  if (fileKind_ >= 1 && fileKind_ <= 5)
+  if (fileKind_ == 3) {
+    // A session is shown by its name.
+    std::string name;
+    if (reader.SessionName(input, count, name) > 0 || !name.empty()) list.items = {name};
+  } else if (fileKind_ >= 1 && fileKind_ <= 5) {
     list.items = reader.ModelTitles(input, fileKind_ == 2 || fileKind_ == 4 ? count : 1);
+  }
   if ((fileKind_ == 2 || fileKind_ == 4) && count > 1)
     prompt_.Tell(
         "Catia file has multiple models.\nSelect Model(s) to translate using Model Selection Box.",

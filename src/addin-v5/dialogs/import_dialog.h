@@ -97,6 +97,7 @@ struct ImportDialogSetup {
   std::function<bool(host::Dialog&)> showDialog;
   V4Reader* v4Reader = nullptr;  // None: V4 files cannot be read.
   int featureMode = 1;           // 0: a geometric V4 translation only.
+  std::string hostSchema;        // Handed to the V4 reader before a run.
 };
 
 class ImportDialog final : public DialogModel {

@@ -1,6 +1,7 @@
 // import_list.cpp: the import dialog's batch list: adding, dropping, editing, saving and loading
 // the rows, and the representation list.
 #include "addin-v5/dialogs/import_dialog.h"
+#include "quilmora/drevanta.h"
 
 #include <fstream>
 
@@ -75,6 +76,16 @@ void ImportDialog::AddFile(const os::Path& path, std::size_t row, bool dropped) 
       return;
     }
     if (kind == 0) return;
+    if (kind == 3) {
+      std::string name;
+      const int status = setup_.v4Reader->SessionName(path, count, name);
+      // A reader that cannot name sessions cannot take them.
+      if (status == DREVANTA_UNAVAILABLE) return;
+      if (status == -3) {
+        Tell("All the models referred by " + path.native() + " are missing.");
+        return;
+      }
+    }
     added.models = kind == 2 || kind == 4 || kind == 3 ? ModelNumbers(count) : "";
   }
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(row, rows_.size())), added);

@@ -109,10 +109,34 @@ bool ImportDialog::LoadV4File() {
   }
   multiModel_ = kind == 2 || kind == 4;
   Control& models = Mutable(kModels);
-  models.items = setup_.v4Reader->ModelTitles(setup_.input, count);
+  sessionInput_ = kind == 3;
+  if (sessionInput_) {
+    // A session stands in the list by its name alone: its models are chosen by the session.
+    std::string name;
+    const int status = setup_.v4Reader->SessionName(setup_.input, count, name);
+    if (status == -3) {
+      Tell(
+          "All model files referred by the session file are missing in the path of the session "
+          "file.",
+          MessageIcon::Stop);
+      End(false);
+      return false;
+    }
+    if (status == -2) {
+      Tell(
+          "Some of the model files referred by the session file are not present in the path of "
+          "the session file.");
+    } else if (status <= 0) {
+      Tell("Invalid CATIA Session file.");
+      End(false);
+      return false;
+    }
+    models.items = {name};
+  } else {
+    models.items = setup_.v4Reader->ModelTitles(setup_.input, count);
+  }
   if (models.items.empty()) models.items = {setup_.input.stem().native()};
   models.selected = {0};
-  sessionInput_ = kind == 3;
   if (sessionInput_) {
     // A session's models are chosen by the session: every type may be there, no layer is.
     types_.fill(true);
@@ -294,6 +318,14 @@ bool ImportDialog::TranslateV4() {
     Tell(kNoV4Reader);
     return false;
   }
+  const os::Path log = Text(kLogEdit);
+  std::error_code made;
+  std::filesystem::create_directories(log.parent_path(), made);
+  if (os::CheckWritable(log)) {
+    Tell("Check the write permissions of log file directory: " + log.parent_path().native() + "/");
+    return false;
+  }
+  setup_.v4Reader->SetHostSchema(setup_.hostSchema);
   if (setup_.batch) return TranslateV4Batch();
   const V4Choice choice = Choice();
   const bool anyOther = choice.surface || choice.face || choice.volume || choice.skin ||

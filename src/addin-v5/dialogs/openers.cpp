@@ -42,6 +42,21 @@ class DrevantaReader final : public V4Reader {
     for (int i = 0; i < count; ++i) found.emplace_back(titles[i].data());
     return found;
   }
+  int SessionName(const os::Path& path, int count, std::string& name) override {
+    // Only the outside reader resolves a session's models; this Drevanta has no such entry.
+    using SessionQuery = int(const char*, char*, char(*)[256], int*);
+    auto* read = library_.Find<SessionQuery>("gtsessnotitle");
+    if (!read || count < 1) return DREVANTA_UNAVAILABLE;
+    std::array<char, DREVANTA_TITLE_SIZE> title{};
+    std::vector<std::array<char, 256>> models(static_cast<std::size_t>(count));
+    int status = 0;
+    read(path.c_str(), title.data(), reinterpret_cast<char(*)[256]>(models.data()), &status);
+    name = title.data();
+    return status;
+  }
+  void SetHostSchema(const std::string& folder) override {
+    if (auto* set = QUILMORA_FIND(library_, SetSWSchema)) set(folder.c_str());
+  }
   int ModelContent(const os::Path& path, int model, std::array<bool, 256>& layers,
                    V4ElementTypes& types, bool& featurePossible) override {
     auto* read = QUILMORA_FIND(library_, gtlyif);
@@ -131,7 +146,8 @@ host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
                        .settingsFile = MoveSettingsFile(OldSettingsFilePath(), SettingsFilePath()),
                        .prompt = &views.Prompt(),
                        .showDialog = Shower(views),
-                       .v4Reader = &reader});
+                       .v4Reader = &reader,
+                       .hostSchema = TheApp().Schema()});
   if (!views.Show(dialog)) return host::S_FALSE;
   if (const std::optional<int> v4 = dialog.V4Result()) {
     if (*v4 < 0)
@@ -163,7 +179,8 @@ int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int feat
                        .prompt = &views.Prompt(),
                        .showDialog = Shower(views),
                        .v4Reader = &reader,
-                       .featureMode = featureMode});
+                       .featureMode = featureMode,
+                       .hostSchema = TheApp().Schema()});
   // A file the reader refused has closed the dialog before it was shown.
   if (dialog.Ended() || !views.Show(dialog)) return 0;
   if (dialog.V4Result() == DREVANTA_UNAVAILABLE)

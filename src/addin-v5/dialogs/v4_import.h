@@ -44,6 +44,11 @@ class V4Reader {
   // The file's kind (1 model, 2 and 4 several models, 3 session) and model count.
   virtual int CheckFile(const os::Path& path, int& kind, int& count) = 0;
   virtual std::vector<std::string> ModelTitles(const os::Path& path, int count) = 0;
+  // The name of a session of `count` models: the number of its models found, -2 when some of
+  // their files are missing beside it, -3 when all are, 0 or below when it is no session.
+  virtual int SessionName(const os::Path& path, int count, std::string& name) = 0;
+  // The host's kernel schema folder, which the reader puts back after its runs.
+  virtual void SetHostSchema(const std::string& folder) = 0;
   // The layers (256 flags) and element types of one model, counted from 1.
   virtual int ModelContent(const os::Path& path, int model, std::array<bool, 256>& layers,
                            V4ElementTypes& types, bool& featurePossible) = 0;
