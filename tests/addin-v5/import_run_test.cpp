@@ -329,6 +329,25 @@ TEST_F(ImportRunTest, ABatchLeavesOpenTheUsersDocumentOfAProductsName) {
   EXPECT_EQ(sw_.GetDocuments(), std::vector<host::ModelDoc*>{own.get()});
 }
 
+// A component whose name an open document of the user has gets the first free number: the host
+// would otherwise place the user's document in its stead.
+TEST_F(ImportRunTest, AComponentPassesOverTheNameOfAnOpenDocument) {
+  const std::shared_ptr<host::ModelDoc> own =
+      sw_.NewDocument(sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultPartTemplate));
+  ASSERT_TRUE(own);
+  std::filesystem::create_directories(folder_ / "mine");
+  ASSERT_TRUE(own->SaveAs(folder_ / "mine" / "BELT.sldprt", 1).saved);
+  const host::RunReport report =
+      Import({quilmora::test::CorpusFolder() / kHarry / "Product1.CATProduct"});
+  ASSERT_EQ(report.result, host::S_OK) << report.error << Said();
+  const std::vector<std::string> names =
+      quilmora::test::ListFolder(report.outputs.back().parent_path());
+  EXPECT_NE(std::ranges::find(names, "Belt-1.sldprt"), names.end())
+      << testing::PrintToString(names);
+  EXPECT_EQ(std::ranges::find(names, "Belt.sldprt"), names.end());
+  EXPECT_NE(std::ranges::find(names, "Product1.sldasm"), names.end()) << "not a component";
+}
+
 TEST_F(ImportRunTest, RefusesARunThatAsksForNoGeometry) {
   host::ImportRequest request{
       .inputs = {quilmora::test::CorpusFolder() / kHarry / "Belt.CATPart"},

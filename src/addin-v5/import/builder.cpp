@@ -50,7 +50,11 @@ bool Saved(const host::SaveResult& result) {
 
 DocumentBuilder::DocumentBuilder(host::SldWorks& sw, RunState& state, const Messages& messages,
                                  os::Path workFolder)
-    : sw_(sw), state_(state), messages_(messages), workFolder_(std::move(workFolder)) {}
+    : sw_(sw), state_(state), messages_(messages), workFolder_(std::move(workFolder)) {
+  for (const host::ModelDoc* open : sw_.GetDocuments())
+    if (!open->GetPathName().empty())
+      openNames_.insert(ToLower(os::Path(open->GetPathName()).stem().native()));
+}
 
 void DocumentBuilder::Fail(std::string_view text) { messages_.ShowErrorMessage(text, true); }
 
@@ -368,17 +372,23 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   return 1;
 }
 
-std::optional<os::Path> DocumentBuilder::ReserveName(const os::Path& path) {
+std::optional<os::Path> DocumentBuilder::ReserveName(const os::Path& path, bool component) {
   if (!existing_.empty()) return std::nullopt;  // The product will not be kept.
   const std::string extension = path.extension().native();
   const os::Path stem = os::Path(path).replace_extension();
+  const auto numbered = [&](int number) {
+    return number == 0 ? path : os::Path(fmt::format("{}-{}{}", stem.native(), number, extension));
+  };
+  // The `n`th of the numbered names whose stem no open document has.
+  const auto candidate = [&](int n) {
+    for (int number = 0;; ++number) {
+      const os::Path named = numbered(number);
+      if (component && openNames_.contains(ToLower(named.stem().native()))) continue;
+      if (n-- == 0) return named;
+    }
+  };
   int next = 0;
-  const translation::NewName taken = state_.names->Take(
-      [&](int number) {
-        return number == 0 ? path
-                           : os::Path(fmt::format("{}-{}{}", stem.native(), number, extension));
-      },
-      next);
+  const translation::NewName taken = state_.names->Take(candidate, next);
   if (taken.error == std::errc::file_exists) {
     existing_ = taken.path;
     Fail(fmt::format("{} exists already, and nothing was written. --overwrite replaces it.",
@@ -533,7 +543,7 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
                    FindProperties(state_.properties, component.filePath));
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const std::optional<os::Path> reserved =
-      ReserveName(folder / (stem + std::string(DocumentExtension(*document))));
+      ReserveName(folder / (stem + std::string(DocumentExtension(*document))), true);
   if (reserved)
     AddParameters(*document,
                   FindParameters(state_.parameters, os::Path(component.filePath).stem().native()),
@@ -555,7 +565,7 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
-  const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
+  const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"), true);
   std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument() : nullptr;
   if (!document) {
     ++failedComponents_;

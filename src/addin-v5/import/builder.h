@@ -64,8 +64,10 @@ class DocumentBuilder {
   bool CommitDrafts();
   void DiscardDrafts();
   // `path`, or the first of "stem-1.ext", "stem-2.ext"... that no other run holds; empty, and
-  // said, when nothing can be made there or a file of an earlier run is not to be replaced.
-  std::optional<os::Path> ReserveName(const os::Path& path);
+  // said, when nothing can be made there or a file of an earlier run is not to be replaced. A
+  // component's name also passes over those of the documents that were open when the build began,
+  // which the host would place in its stead.
+  std::optional<os::Path> ReserveName(const os::Path& path, bool component = false);
   // The annotations the reader reported for the part named `key`, or for the first part when
   // `key` is empty, put into `document` and counted in the log.
   void ImportPartAnnotations(host::ModelDoc& document, std::string_view key);
@@ -96,7 +98,8 @@ class DocumentBuilder {
   std::vector<std::pair<os::Path, os::Path>> saved_;
   std::optional<os::TemporaryFolder> drafts_;
   bool saveFailed_ = false;
-  os::Path existing_;  // A document of an earlier run that was not to be replaced.
+  os::Path existing_;                // A document of an earlier run that was not to be replaced.
+  std::set<std::string> openNames_;  // Of the documents open before the build, in lower case.
   std::function<bool()> cancelled_ = [] { return false; };
 };
 
