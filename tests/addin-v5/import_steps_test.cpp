@@ -289,15 +289,28 @@ TEST(Messages, AWriterFailureDeletesOnlyAnIncompleteOutput) {
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_FALSE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kProduct).message.flag);
   EXPECT_TRUE(WriterErrorText(TVX_NOTHING_TO_TRANSLATE, WriterOutputKind::kPart).message.flag);
-  // The writer's own texts, as its log shows them.
+  // The writer's own texts, as a run tells them and as the log row of an assembly's component
+  // gives them; a component's code without a row of its own gives none.
   const struct {
     int code;
     const char* text;
-  } texts[] = {{TVX_INPUT_NOT_READABLE, "Input file does not have read permissions."},
-               {TVX_INPUT_NOT_SUPPORTED, "Invalid input parasolid file."},
-               {TVX_BAD_OUTPUT_PATH, "Invalid output CATIA V5 file."}};
-  for (const auto& t : texts)
+    const char* componentRow;
+  } texts[] = {
+      {TVX_INPUT_NOT_READABLE, "Input file does not have read permission.",
+       "Input file does not have read permissions."},
+      {TVX_INPUT_NOT_SUPPORTED, "Invalid input parasolid file.", "Invalid input parasolid file."},
+      {TVX_BAD_OUTPUT_PATH, "Invalid output CATIA V5 file.", "Invalid output CATIA V5 file."},
+      {TVX_FAILED, "Translation Failed.", "Translation Failed."},
+      {TVX_OUTPUT_NOT_WRITTEN, "Translation Failed.", nullptr},
+      {TVX_INPUT_NOT_FOUND, "Input file does not exist.", nullptr}};
+  for (const auto& t : texts) {
     EXPECT_EQ(WriterErrorText(t.code, WriterOutputKind::kPart).message.text, t.text) << t.code;
+    const std::optional<std::string_view> row = ComponentErrorText(t.code);
+    if (t.componentRow)
+      EXPECT_EQ(row, std::optional<std::string_view>(t.componentRow)) << t.code;
+    else
+      EXPECT_FALSE(row) << t.code;
+  }
 }
 
 class NoEvents final : public ServerEvents {

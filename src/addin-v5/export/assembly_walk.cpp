@@ -127,7 +127,8 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
     if (single && state.log && code != TVX_NO_SCHEMA_FOLDER && code != TVX_NO_MESSAGE_CATALOGUE)
       state.log->FlushErrors();
     if (code == TVX_NOTHING_TO_TRANSLATE) std::filesystem::remove(outputPath, ignored);
-    LogRow(WriterErrorText(code, WriterOutputKind::kPart).message.text, false);
+    if (const std::optional<std::string_view> text = ComponentErrorText(code))
+      LogRow(std::string(*text), false);
   }
   if (code < 0) endSection();
   ShowExportStatus("");

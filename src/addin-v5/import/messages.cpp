@@ -83,13 +83,40 @@ WriterError WriterErrorText(int code, WriterOutputKind kind) {
     case TVX_INPUT_NOT_SUPPORTED:
       return plain("Invalid input parasolid file.", false);
     case TVX_INPUT_NOT_READABLE:
-      return plain("Input file does not have read permissions.", false);
+      return plain("Input file does not have read permission.", false);
     case TVX_INPUT_NOT_FOUND:
       return plain("Input file does not exist.", false);
     case TVX_FAILED:
       return WriterError{.message = {"Translation Failed.", false, false}, .deletesOutput = true};
     default:
       return WriterError{.message = {"Translation Failed.", false, false}};
+  }
+}
+
+std::optional<std::string_view> ComponentErrorText(int code) {
+  switch (code) {
+    case TVX_EXCEPTION:
+      return "Exception occurred during translation.";
+    case TVX_NOTHING_TO_TRANSLATE:
+      return "None of the selected entities that are supported are available in input file.";
+    case TVX_KERNEL_NOT_STARTED:
+      return "Cannot start Parasolid session.";
+    case TVX_DOCUMENT_NOT_WRITTEN:
+      return "Cannot start CATIA V5 write session.";
+    case TVX_NO_SCHEMA_FOLDER:
+      return "Schema folder does not exist in the installation path.";
+    case TVX_NO_MESSAGE_CATALOGUE:
+      return "Error message text file Ostrello.txt does not exist in the installation path.";
+    case TVX_BAD_OUTPUT_PATH:
+      return "Invalid output CATIA V5 file.";
+    case TVX_INPUT_NOT_SUPPORTED:
+      return "Invalid input parasolid file.";
+    case TVX_INPUT_NOT_READABLE:
+      return "Input file does not have read permissions.";
+    case TVX_FAILED:
+      return "Translation Failed.";
+    default:
+      return std::nullopt;
   }
 }
 

@@ -2,6 +2,7 @@
 // outside a batch, and a row of the log.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ struct WriterError {
 };
 // The text of a code of the V5 writer, for an output of this kind.
 WriterError WriterErrorText(int code, WriterOutputKind kind);
+// The log row of a code of the V5 writer for one component of an exported assembly; none for a
+// code that has no row of its own there.
+std::optional<std::string_view> ComponentErrorText(int code);
 
 class Messages {
  public:
