@@ -2,6 +2,7 @@
 // that holds every rule itself; a view only draws the table, forwards what the user does and
 // redraws. So the rules run the same under a test, a terminal or a window toolkit.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ struct Control {
   std::vector<std::vector<std::string>> rows;
   std::vector<int> selected;  // Selected items or rows, ascending.
   std::string target;         // Link.
+  // Red, green and blue of the ground it is drawn on; none for the dialog's own.
+  std::optional<std::array<int, 3>> background;
 };
 
 // What a view shows. Every call but the queries may change any control, or end the dialog.

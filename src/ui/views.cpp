@@ -257,6 +257,12 @@ class DialogWindow final : public QDialog {
       }
       widget->setObjectName(QStringLiteral("control-%1").arg(id));
       if (!control.tip.empty()) widget->setToolTip(Q(control.tip));
+      if (const auto& ground = control.background)
+        widget->setStyleSheet(QStringLiteral("#%1 { background: rgb(%2, %3, %4); }")
+                                  .arg(widget->objectName())
+                                  .arg((*ground)[0])
+                                  .arg((*ground)[1])
+                                  .arg((*ground)[2]));
       const auto layout = layouts.find(control.group);
       QGridLayout* grid = layout == layouts.end() ? top : layout->second;
       // The last control of a row of the window reaches its right edge, so that no empty band

@@ -258,6 +258,30 @@ TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / c.shown)) << c.shown;
 }
 
+// The export's V4 choices stand on a lighter grey than the dialog, its target choice on the
+// dialog's own.
+TEST_F(FaultTest, TheV4ChoicesOfTheExportStandOnTheirOwnGround) {
+  ExportDialog model({.v4 = true,
+                      .document = folder_ / "doc.SLDPRT",
+                      .output = folder_ / "doc.model",
+                      .workFolder = folder_ / "work",
+                      .settingsFile = folder_ / "Quilmora.ini",
+                      .prompt = &prompt_});
+  auto window = Open(model);
+  Click(*window, kExAdvanced);
+  window->show();
+  const auto ground = [&](int id) {
+    QWidget& widget = *ControlWidget(*window, id);
+    const QImage picture = widget.grab().toImage();
+    // Past the caption, at the widget's right end.
+    return picture.pixelColor(picture.width() - 2, picture.height() / 2).name().toStdString();
+  };
+  for (const int id : {kExModelFile, kExIso, kExUnixIbm, kExVolume, kExSolid})
+    EXPECT_EQ(ground(id), "#efefef") << id;
+  EXPECT_EQ(ground(kExTargetV4), "#dbdae0");
+  Picture(*window, "export-v4-ground");
+}
+
 TEST_F(FaultTest, TheV4OutputShowsItsFormatAndItsLogIsText) {
   ExportDialog model({.v4 = true,
                       .document = folder_ / "doc.SLDPRT",

@@ -156,6 +156,12 @@ void ExportDialog::Build() {
                                  "                5000 mm ( 196.8 in )",
                                  "                2000 mm (   78.7 in )"};
   Mutable(kExDimension).selected = {0};
+  // The count and the target choice stand on the dialog's grey, the V4 choices on a lighter one.
+  for (const int id : {kExCount, kExTargetV5, kExTargetV4})
+    Mutable(id).background = std::array{219, 218, 224};
+  for (const int id : {kExModelFile, kExExportFile, kExIso, kExAscii, kExUnixIbm, kExMainframe,
+                       kExUnixIso, kExVolume, kExSolid})
+    Mutable(id).background = std::array{239, 239, 239};
 
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });
