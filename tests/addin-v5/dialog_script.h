@@ -24,8 +24,9 @@ class ScriptedPrompt final : public host::DialogPrompt {
                                      bool) override {
     return Next(files, std::vector<std::string>{});
   }
-  std::optional<std::string> SaveFile(std::string_view, std::string_view, std::string_view,
+  std::optional<std::string> SaveFile(std::string_view, std::string_view, std::string_view folder,
                                       std::string_view) override {
+    saveFolders.emplace_back(folder);
     return Next(saves, std::optional<std::string>{});
   }
   std::optional<std::string> ChooseFolder(std::string_view) override {
@@ -50,7 +51,7 @@ class ScriptedPrompt final : public host::DialogPrompt {
   std::deque<std::optional<std::string>> saves, folders;
   std::deque<std::optional<int>> menuAnswers;
   std::vector<std::vector<host::MenuChoice>> menus;
-  std::vector<std::string> told, opened;
+  std::vector<std::string> told, opened, saveFolders;
   bool canOpen = true;  // Whether the desktop has a program for what is opened.
 
  private:

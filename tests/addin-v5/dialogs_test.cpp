@@ -504,6 +504,18 @@ TEST_F(V4DialogTest, ABatchRowGetsItsModelsAndItsOutput) {
   one.Click(BatchFileInfoDialog::kOk);
   EXPECT_TRUE(one.OutputChosen());
   EXPECT_EQ(one.OutputFile(), "/out/Long name_/Long name here.sldprt");
+  // Every Save As of the process starts in the folder that it remembered at the first, whatever
+  // folder is current later.
+  std::error_code ignored;
+  const os::Path before = std::filesystem::current_path(ignored);
+  std::filesystem::current_path(folder_.GetPath(), ignored);
+  BatchFileInfoDialog two(prompt_, reader_, folder_ / "a.exp", "/o/p", "1");
+  two.Select(BatchFileInfoDialog::kModels, {1});
+  two.Click(BatchFileInfoDialog::kSaveAs);
+  std::filesystem::current_path(before, ignored);
+  ASSERT_EQ(prompt_.saveFolders.size(), 2u);
+  EXPECT_FALSE(prompt_.saveFolders[0].empty());
+  EXPECT_EQ(prompt_.saveFolders[1], prompt_.saveFolders[0]);
 }
 
 // Feature mapping takes the solid alone; leaving it gives back what the model's types allow.

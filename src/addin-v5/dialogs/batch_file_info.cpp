@@ -96,8 +96,12 @@ void BatchFileInfoDialog::OnSelection() {
 }
 
 void BatchFileInfoDialog::OnSaveAs() {
+  // Every Save As of the process starts in the folder that was current at the first.
+  static os::Path remembered;
+  std::error_code ignored;
+  if (remembered.empty()) remembered = std::filesystem::current_path(ignored);
   const std::optional<std::string> chosen = FileDialogMS(prompt_).SaveFile(
-      "Save As", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm|", "",
+      "Save As", "SOLIDWORKS Files (*.sldprt; *.sldasm)|*.sldprt;*.sldasm|", remembered.native(),
       outputText_.filename().native());
   if (!chosen) return;
   const os::Path path = *chosen;
