@@ -560,6 +560,30 @@ TEST_F(V4DialogTest, FeatureModeDisablesWhatItCannotTranslate) {
 
 // A V4 batch goes to the reader whole: the batch's words, and for each row its models and outputs
 // by the file's kind.
+// A session goes into the batch list only when some of its models are there.
+TEST_F(V4DialogTest, ABatchTakesASessionOnlyWithSomeOfItsModels) {
+  reader_.fileKind = 3;
+  reader_.modelCount = 2;
+  const os::Path session = folder_ / "a.session";
+  quilmora::test::WriteText(session, "x");
+  for (const int status : {-3, 2}) {
+    SCOPED_TRACE(status);
+    reader_.sessionStatus = status;
+    prompt_.told.clear();
+    ImportDialogSetup setup = Batch();
+    setup.v4Reader = &reader_;
+    ImportDialog dialog(setup);
+    dialog.Click(kInputV4);
+    prompt_.files.push_back({session.native()});
+    dialog.Click(kAdd);
+    EXPECT_EQ(dialog.At(kFileList).rows.size(), status < 0 ? 0u : 1u);
+    EXPECT_EQ(prompt_.told, status < 0
+                                ? std::vector<std::string>{"All the models referred by " +
+                                                           session.native() + " are missing."}
+                                : std::vector<std::string>{});
+  }
+}
+
 TEST_F(V4DialogTest, AV4BatchHandsEveryRowToTheReader) {
   const struct {
     int kind, count;
