@@ -178,6 +178,24 @@ TEST_F(V4RegistryTest, AModelsIndexGivesItsLayersAndTypes) {
   ModelContent cut;
   EXPECT_EQ(V4_ReadModelContent(ByteView(records).first(records.size() - 200), cut),
             Code::kNoIndexRecord);
+
+  // An entry that claims more words than its record holds ends the index; nothing past it is read.
+  Bytes framed;
+  for (const Bytes& record : {Bytes(8), Bytes(8), Bytes(40)}) {
+    Bytes card(kCardSize, 0x40);
+    card[0] = card[1] = card[2] = 0;
+    card[3] = static_cast<std::uint8_t>(record.size());
+    framed.insert(framed.end(), card.begin(), card.end());
+    Bytes data = record;
+    data.resize(WholeCards(record.size()), 0x40);
+    framed.insert(framed.end(), data.begin(), data.end());
+  }
+  const std::size_t entry = framed.size() - kCardSize;
+  framed[entry + 1] = 200;  // Words.
+  framed[entry + 4] = 17;   // Type.
+  ModelContent overlong;
+  ASSERT_EQ(V4_ReadModelContent(framed, overlong), Code::kOk);
+  EXPECT_TRUE(overlong.types[17]);
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ Code V4_ReadModelContent(ByteView records, ModelContent& content) {
   // Each entry: its length in words, 191, the type word (type in the high byte), two reserved
   // words, the layer. The entries end at a zero length or at the record's closing word.
   constexpr std::size_t kEntryHeader = 40, kWord = 8;
-  for (std::size_t at = 0; index.size() - at >= kEntryHeader;) {
+  for (std::size_t at = 0; at <= index.size() && index.size() - at >= kEntryHeader;) {
     ByteCursor entry(index.subspan(at, kEntryHeader), ByteOrder::kBig);
     const std::uint16_t words = entry.U16();
     entry.U16();
