@@ -48,6 +48,8 @@ inline constexpr FeatureClass
   kPart          {"MechanicalPart",           &kMechMod,     4,   0,          {0x09DC6411, 0x011E, 0x35DC47A1, 0x00007}, 0x4832D2F9},
   kSolid         {"Solid",                    &kMechMod,     10,  0,          {0x09DC6411, 0x011E, 0x35DC47A1, 0x0000D}, 0x3BB988E7},
   kFaceReference {"FeatureRSUR",              &kMechMod,     19,  0,          {0x09DC6411, 0x011E, 0x35DC47A1, 0x00016}, 0x35DC47A1},
+  kEdgeReference {"FeatureREDGE",             &kMechMod,     21,  0,          {0x09DC6411, 0x011E, 0x35DC47A1, 0x00018}, 0x35DC47A1},
+  kBorderEdgeReference{"FeatureBORDERREDGE",  &kMechMod,     23,  0,          {0x09DC6411, 0x011E, 0x35DC47A1, 0x0001A}, 0x35DC47A1},
   kMechanicalTool{"MechanicalTool",           &kMechMod,     62,  0,          {0x09DC6411, 0x011E, 0x35DC47A9, 0x00041}, 0x4E70AA40},
   kDefaultValues {"DefaultValuesBag",         &kMechMod,     68,  0,          {0x09DC6411, 0x011E, 0x35DC47A9, 0x00047}, 0x35DC47A9},
   kPartProperties{"MechanicalPartProperties", &kMechMod,     69,  0,          {0x09DC6411, 0x011E, 0x35DC47A9, 0x00048}, 0x35DC47A9},
@@ -64,6 +66,8 @@ inline constexpr FeatureClass
   kParameterSet  {"ParameterSet",             &kLiterals,    177, 0x375D3FE5, {0x11EAD4E4, 0x0F70, 0x452BC6F7, 0x00056}, 0},
   kAxisSystem    {"AxisSystem",      &catalog::kAxisSystem,  2,   0,          {0x8301432B, 0x01B1, 0x39182133, 0x0000B}, 0x4FAA12D1},
   kFaceName      {"BrpRsur",                  &kBrepAccess,  5,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xF08E7}, 0x364C0669},
+  kEdgeName      {"BrpBRedge",                &kBrepAccess,  2,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xEFA40}, 0x3B7154B7},
+  kEdgeByFaces   {"BrpIRedge",                &kBrepAccess,  4,   0,          {0x808998C7, 0x4E46, 0x364C0669, 0xF039B}, 0x364C0669},
   kMappingTable  {"DrwMappingTable",         &kDraft,       70,  0,          {0x5F9B5476, 0x00DE, 0x35EFA7D3, 0x0004C}, 0},
   kCamera        {"CATCameraFeat",       &catalog::kCamera,  2,   0,          {0xB341DCFB, 0x0215, 0x3C614634, 0x0001A}, 0x565415FD},
   kCloud         {"CLDGeom",                  &kCloudEditor, 2,   0,          {0x00000000, 0x0A98, 0x49A6B3A0, 0x00520}, 0x49A6B3A0};
