@@ -86,6 +86,13 @@ int FaceCell(const GeometryStream& geometry, int body, int face) {
              : 0;
 }
 
+int EdgeCell(const GeometryStream& geometry, int body, int edge) {
+  const std::vector<int> edges = FindCells(geometry, geometry.Get(body).links).edges;
+  return edge >= 1 && edge <= static_cast<int>(edges.size())
+             ? edges[static_cast<std::size_t>(edge - 1)]
+             : 0;
+}
+
 std::vector<int> FacesOfEdge(const GeometryStream& geometry, int body, int edge) {
   const Cells cells = FindCells(geometry, geometry.Get(body).links);
   if (edge < 1 || edge > static_cast<int>(cells.edges.size())) return {};

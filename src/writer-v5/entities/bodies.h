@@ -20,6 +20,9 @@ struct CSolidBody : FeatureEntity {
 int CountFaces(const GeometryStream& geometry, int body);
 // The id of face `face`, from 1, of a body; 0 when it has no such face.
 int FaceCell(const GeometryStream& geometry, int body, int face);
+// The id of edge `edge`, from 1 in the order the body's edges were made; 0 when it has no such
+// edge.
+int EdgeCell(const GeometryStream& geometry, int body, int edge);
 // The numbers of the faces that hold edge `edge` of a body, its edges numbered from 1 in the order
 // they were made: two for an edge between faces, one on a sheet's border, none for a number that
 // names no edge.
