@@ -18,7 +18,7 @@ std::vector<CC5Entity*> FindAnnotatedCells(const CC5SpecObject& geometry,
     const Answer<CC5Face*> face = CC5FaceReference(&geometry, &context).GetFace();
     if (face.IsDone() && *face.value != nullptr) return {*face.value};
   } else if (geometry.IsOfType(kFeatureRedge) || geometry.IsOfType(kFeatureFedge) ||
-             geometry.IsOfType(kFeatureWireRedge)) {
+             geometry.IsOfType(kFeatureBorderRedge) || geometry.IsOfType(kFeatureWireRedge)) {
     const Answer<CC5CurveSegment*> edge = CC5EdgeReference(&geometry, &context).GetEdge();
     if (edge.IsDone() && *edge.value != nullptr) return {*edge.value};
   }

@@ -15,6 +15,7 @@ inline constexpr SpecType kFeatureFsur{catalog::kMechanical, 18};
 inline constexpr SpecType kFeatureFedge{catalog::kMechanical, 20};
 inline constexpr SpecType kFeatureRedge{catalog::kMechanical, 21};
 inline constexpr SpecType kFeatureFvertex{catalog::kMechanical, 22};
+inline constexpr SpecType kFeatureBorderRedge{catalog::kMechanical, 23};
 inline constexpr SpecType kFeatureWireRedge{catalog::kMechanical, 24};
 }  // namespace feature_type
 
@@ -71,7 +72,7 @@ class CC5FaceReference {
   bool reversed_ = false;
 };
 
-// A reference to an edge: FeatureFEDGE, FeatureREDGE or FeatureWIREREDGE.
+// A reference to an edge: FeatureFEDGE, FeatureREDGE, FeatureBORDERREDGE or FeatureWIREREDGE.
 class CC5EdgeReference {
  public:
   CC5EdgeReference(const CC5SpecObject* node, const FeatureContext* context);
