@@ -2,6 +2,7 @@
 // selection sets name, read back through the part's naming as a reader of real parts finds them,
 // and laid out as real parts lay them.
 #include <functional>
+#include <regex>
 #include <set>
 
 #include "model-v5/annotation/geometry.h"
@@ -245,6 +246,232 @@ TEST_P(AnnotationGeometryTest, NamedCellsSurviveARoundTrip) {
     row.write(solid);
     Close();
     row.check(path);
+  }
+}
+
+// A square of two triangles on z = 0: four edges on its border, and its diagonal between them.
+int MakeTwoTriangleShell() {
+  const Vec3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  test::FaceBuilder builder;
+  builder.AddPolygon(corners, {0, 1, 2});
+  builder.AddPolygon(corners, {0, 2, 3});
+  return CQNRShell().CreateEntity(builder.Make(), false);
+}
+
+// How an annotation or a publication names one edge: the classes of its reference and of the
+// feature that the reference's label leads to, and the middle of the edge that it reads back as.
+struct NamedEdge {
+  std::string reference, name;
+  std::optional<Vec3> middle;
+};
+
+NamedEdge ReadNamedEdge(const v5::CC5SpecObject& reference, const v5::FeatureContext& context) {
+  NamedEdge read{std::string(reference.GetTypeName()), "", std::nullopt};
+  if (const v5::CC5SpecObject* label = reference.GetObjectAttribute("Label"))
+    read.name = label->GetTypeName();
+  for (v5::CC5Entity* cell : v5::annotation::FindAnnotatedCells(reference, context))
+    if (auto* edge = dynamic_cast<v5::CC5CurveSegment*>(cell)) {
+      const std::vector<Vec3> points = v5::annotation::SampleEdge(*edge);
+      if (!points.empty()) read.middle = points[points.size() / 2];
+    }
+  return read;
+}
+
+// The edges under each annotation, by the annotation's text.
+std::map<std::string, std::vector<NamedEdge>> EdgesUnder(const std::string& path) {
+  std::map<std::string, std::vector<NamedEdge>> edges;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::annotation::DocumentAnnotations document(file, false);
+  EXPECT_EQ(document.GetProblems(), std::vector<std::string>{});
+  const OpenedPart part(path);
+  if (document.GetSet() == nullptr || !part.features) return edges;
+  const auto records =
+      v5::annotation::BuildAnnotationRecords(*document.GetSet(), v5::VisibilityFilter::kAll);
+  if (!records) return edges;
+  for (const auto& view : records->views)
+    for (const auto& annotation : view.annotations)
+      for (const int id : annotation.geometryIds)
+        if (const auto* reference = part.opened.document->GetFeatureTree()->FindEntryById(id))
+          edges[annotation.text].push_back(ReadNamedEdge(*reference, *part.features->Get()));
+  return edges;
+}
+
+// The edges that the part publishes, by their names.
+std::map<std::string, NamedEdge> PublishedEdges(const std::string& path) {
+  std::map<std::string, NamedEdge> edges;
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  const v5::CC5SpecBlock product(file.ReadContainer("CATProdCont"),
+                                 v5::SpecContainer::kProductDocument);
+  const OpenedPart part(path);
+  if (product.GetRootObject() == nullptr || !part.features) return edges;
+  for (const v5::CC5SpecObject* publication :
+       product.GetRootObject()->GetObjects("_PubConnectors")) {
+    const v5::CC5SpecAttribute* link =
+        publication->GetObjectAttribute("_Pointage")->FindAttribute("_TechnoLinkAttr");
+    if (const auto* reference = part.opened.document->GetFeatureTree()->FindEntryById(
+            PublishedFeature(link->textValue)))
+      edges[std::string(publication->GetStringAttribute("_PubName"))] =
+          ReadNamedEdge(*reference, *part.features->Get());
+  }
+  return edges;
+}
+
+// Whether a point is the middle of an edge of kBox: on two of its sides, halfway along the third.
+bool IsMiddleOfBoxEdge(const Vec3& p) {
+  int onSides = 0, halfway = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(p[axis] - kBox.low[axis]) < kOnPlane ||
+        std::abs(p[axis] - kBox.high[axis]) < kOnPlane)
+      ++onSides;
+    if (std::abs(p[axis] - (kBox.low[axis] + kBox.high[axis]) / 2) < 1e-6) ++halfway;
+  }
+  return onSides == 2 && halfway == 1;
+}
+
+// Every edge of a solid box and of a sheet under an annotation of its own, and published: each
+// reads back as its own edge, through the chain that its body names edges by. A solid names an
+// edge by its two faces; a sheet by its own number, and one on its border in a class of its own.
+TEST_P(AnnotationGeometryTest, EdgeAnnotationsAndPublicationsReadBackOnTheirEdges) {
+  const struct {
+    const char* name;
+    int edges;
+    std::function<std::unique_ptr<CQNRBody>()> make;
+    std::function<void(const NamedEdge&)> check;
+  } cases[] = {
+      {"solid", 12,
+       [] {
+         auto solid = std::make_unique<CQNRSolidBody>();
+         EXPECT_GT(solid->CreateEntity(std::array{test::MakeLump({test::MakeBoxShell(kBox)})}), 0);
+         return solid;
+       },
+       [](const NamedEdge& read) {
+         EXPECT_EQ(read.reference, "FeatureREDGE");
+         EXPECT_EQ(read.name, "BrpIRedge");
+         ASSERT_TRUE(read.middle);
+         EXPECT_TRUE(IsMiddleOfBoxEdge(*read.middle));
+       }},
+      {"sheet", 5,
+       [] {
+         auto sheet = std::make_unique<CQNRSheetBody>();
+         const int shell = MakeTwoTriangleShell();
+         EXPECT_GT(sheet->CreateEntity({&shell, 1}), 0);
+         return sheet;
+       },
+       [](const NamedEdge& read) {
+         ASSERT_TRUE(read.middle);
+         const bool diagonal =
+             std::abs((*read.middle)[0] - 5) < 1e-6 && std::abs((*read.middle)[1] - 5) < 1e-6;
+         EXPECT_EQ(read.reference, diagonal ? "FeatureREDGE" : "FeatureBORDERREDGE");
+         EXPECT_EQ(read.name, "BrpBRedge");
+         EXPECT_NEAR((*read.middle)[2], 0, kOnPlane);
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string path = CreatePart("edges.CATPart", GetParam());
+    const std::unique_ptr<CQNRBody> body = row.make();
+    for (int edge = 1; edge <= row.edges; ++edge) {
+      const int annotation = Module::CreatePartAnnotation(Text("E" + std::to_string(edge)));
+      ASSERT_GT(annotation, 0);
+      EXPECT_EQ(body->AddEdgeToAnnotation(annotation, edge), status::kOk) << edge;
+      EXPECT_EQ(body->PublishEdge(edge, "P" + std::to_string(edge)), status::kOk) << edge;
+    }
+    EXPECT_EQ(body->AddEdgeToAnnotation(1, 1), status::kBadAnnotationReference);
+    EXPECT_EQ(body->PublishEdge(1, "Again"), status::kAlreadyPublished);
+    for (const int edge : {0, row.edges + 1}) {
+      EXPECT_EQ(body->AddEdgeToAnnotation(1, edge), status::kRefused) << edge;
+      EXPECT_EQ(body->PublishEdge(edge, "None"), status::kRefused) << edge;
+    }
+    Close();
+
+    const auto annotated = EdgesUnder(path);
+    const auto published = PublishedEdges(path);
+    ASSERT_EQ(annotated.size(), static_cast<std::size_t>(row.edges));
+    ASSERT_EQ(published.size(), static_cast<std::size_t>(row.edges));
+    std::set<std::array<double, 3>> middles;
+    for (int edge = 1; edge <= row.edges; ++edge) {
+      SCOPED_TRACE(edge);
+      const std::vector<NamedEdge>& under = annotated.at("E" + std::to_string(edge));
+      ASSERT_EQ(under.size(), 1u);
+      row.check(under[0]);
+      const NamedEdge& offered = published.at("P" + std::to_string(edge));
+      row.check(offered);
+      ASSERT_TRUE(under[0].middle && offered.middle);
+      test::ExpectNear(*offered.middle, *under[0].middle);
+      middles.insert({(*under[0].middle)[0], (*under[0].middle)[1], (*under[0].middle)[2]});
+    }
+    EXPECT_EQ(middles.size(), static_cast<std::size_t>(row.edges));
+  }
+}
+
+// The part's feature stream, in upper-case hexadecimal.
+std::string FeatureStreamHex(const std::string& path) {
+  v5::C5File file;
+  EXPECT_EQ(file.Open(path), 0) << file.GetError();
+  std::string hex;
+  for (const std::uint8_t byte : file.ReadContainer("CATPrtCont"))
+    hex += fmt::format("{:02X}", byte);
+  return hex;
+}
+
+// The bytes by which the references of edges declare their classes and attributes, at the
+// releases where they change: a class in full, by its index until V5R22 and by its identifier
+// from V5R23, and the older "Support" of flat streams.
+TEST_F(WriterSession, EdgeReferencesDeclareTheirClassesAndAttributes) {
+  constexpr std::string_view kShort = "110309DC64110000011E35DC47A10000000107000000050009";
+  constexpr std::string_view kLong =
+      "3B000000110309DC64110000011E35DC47A100000001140000001200021009DC64110000011E35DC47A1000000";
+  constexpr std::string_view kBrepLong =
+      "3B0000001103808998C700004E46364C066900098F571400000012000210808998C700004E46364C0669000";
+  const struct {
+    int release;
+    std::string bytes;
+    bool present = true;
+  } cases[] = {
+      // FeatureREDGE and FeatureBORDERREDGE, with the catalogue's key before V5R21.
+      {0, "2E000000" + std::string(kShort) + "15000000000C000000000000000000000400000000" + "86"},
+      {10, "2E000000" + std::string(kShort) + "17000000000C000000000000000000000400000000" + "86"},
+      {11, "2E000000" + std::string(kShort) + "15000000000C000000000000000000000400000000"},
+      {11, "2E000000" + std::string(kShort) + "15000000000C00000000000000000000040000000086",
+       false},
+      {13, std::string(kLong) + "18000C0000000000000000000004A147DC35"},
+      {13, std::string(kLong) + "1A000C0000000000000000000004A147DC35"},
+      // BrpBRedge and BrpIRedge.
+      {12, "2E0000001103808998C700004E46364C066900098F570700000005000902000000000C"},
+      {12, "2E0000001103808998C700004E46364C066900098F570700000005000904000000000C"},
+      {16, std::string(kBrepLong) + "EFA40000C0000000000000000000004B754713B"},
+      {16, std::string(kBrepLong) + "F039B000C000000000000000000000469064C36"},
+      // "Support", flat and with blocks; "Label", "BRepType" of each reference (an edge between
+      // faces, one on a border, a face), "AdjacentsLabels" and "_LeftSupport".
+      // ".." is the byte that names the attribute's class, which these leave empty.
+      {6, "E2B3E8D417"},
+      {7, "E2B3E8D417", false},
+      {7, "808B2A0000E8D417"},
+      {7, "80402A0000E8D41A"},
+      {7, "E137E8C01C..8040224000FE"},
+      {7, "E2B2E8C01C..8080224000FE"},
+      {7, "E2B2E8C01C..8040224000FE"},
+      {7, "E2B8E8C01C..94FE"},
+      {7, "81E9F41204"},
+      {7, "E164E8C01A"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(fmt::format("V5R{} {}", row.release + 10, row.bytes));
+    const std::string path = CreatePart("declared.CATPart", row.release);
+    CQNRSolidBody solid;
+    ASSERT_GT(solid.CreateEntity(std::array{test::MakeLump({test::MakeBoxShell(kBox)})}), 0);
+    CQNRSheetBody sheet;
+    const int shell = MakeTwoTriangleShell();
+    ASSERT_GT(sheet.CreateEntity({&shell, 1}), 0);
+    const int annotation = Module::CreatePartAnnotation(Text("edges"));
+    for (const auto& [body, edge] :
+         {std::pair<CQNRBody*, int>{&solid, 1}, {&sheet, 1}, {&sheet, 2}})
+      ASSERT_EQ(body->AddEdgeToAnnotation(annotation, edge), status::kOk);
+    ASSERT_EQ(solid.AddFaceToAnnotation(annotation, 1), status::kOk);
+    Close();
+    EXPECT_EQ(std::regex_search(FeatureStreamHex(path), std::regex(row.bytes)), row.present);
   }
 }
 

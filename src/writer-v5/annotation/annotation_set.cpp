@@ -167,6 +167,9 @@ std::string NameOf(const KindRow& row, int counter, const AnnotationRelease& rel
   return std::string(prefix) + std::to_string(counter);
 }
 
+// The kind of geometry of a component on an edge.
+constexpr int kEdgeComponent = 12;
+
 // The class of a tolerancing surface, as the kind of the surface that it stands on gives it.
 int SurfaceClassOf(int kind) {
   switch (kind) {
@@ -525,8 +528,12 @@ void SetWriter::AddAnnotation(const Annotation3D& annotation, int number,
   std::vector<DataReference> surface;
   if (!faces.empty()) {
     std::vector<FeatureId> components;
-    for (const AnnotatedFace& face : faces)
-      components.push_back(AddComponent(face.reference, SurfaceClassOf(annotation.surface.kind)));
+    for (const AnnotatedFace& face : faces) {
+      const int kind = face.onEdge ? kEdgeComponent : annotation.surface.kind;
+      components.push_back(AddComponent(face.reference, SurfaceClassOf(kind)));
+      // The reference names the cell for the component that stands on it.
+      part_[face.reference].owner = components.back();
+    }
     surface.emplace_back(AddUserSurface(annotation.surface, components, AxesOf(annotation.place)));
   }
   FeatureId draftingView = 0;
@@ -791,11 +798,11 @@ int PartAnnotations::ListBodiesInCapture(int capture, std::span<const FeatureId>
   return status::kOk;
 }
 
-int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face) const {
+int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face, bool onEdge) const {
   if (annotation < 1 || annotation > annotationCount_) return status::kBadAnnotationReference;
   const auto faces = faces_.find(annotation);
   if (faces != faces_.end() && std::ranges::any_of(faces->second, [&](const AnnotatedFace& on) {
-        return on.shape == shape && on.face == face;
+        return on.shape == shape && on.face == face && on.onEdge == onEdge;
       }))
     return status::kBadAnnotationReference;
   return status::kOk;

@@ -12,11 +12,12 @@
 
 namespace quilmora::writer {
 
-// A face of a shape, as the shape's naming numbers it, and the reference that names it.
+// A face or an edge of a shape, by its number, and the reference that names it.
 struct AnnotatedFace {
   FeatureId shape = 0;
-  int face = 0;
+  int face = 0;  // Or the edge's number, from 1 in the order the shape's edges were made.
   FeatureId reference = 0;
+  bool onEdge = false;
 };
 
 // The named views' planes, from 1, that captures may take.
@@ -35,7 +36,7 @@ class PartAnnotations {
   int ListBodiesInCapture(int capture, std::span<const FeatureId> bodies);
   // Whether an annotation may stand on face `face`, from 1, of the shape that feature `shape`
   // holds, as the shape's naming numbers its faces: a status.
-  int CanAddFace(int annotation, FeatureId shape, int face) const;
+  int CanAddFace(int annotation, FeatureId shape, int face, bool onEdge = false) const;
   // Puts it there, once the face's reference is made.
   void AddFace(int annotation, const AnnotatedFace& face) { faces_[annotation].push_back(face); }
 

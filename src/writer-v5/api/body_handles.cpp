@@ -23,13 +23,39 @@ void TraceBody(const CallTrace& log, const std::optional<QNRBox>& box, EntityNam
   log.Argument("EntityName", name);
 }
 
-// A reference to face `face` of a body's shape, which finds its face, `cell`, through a naming
+// A reference to a face or an edge of a body's shape, which finds it, `cell`, through a naming
 // scope of its own.
-FeatureId NameFace(CCatV5Part& part, int body, FeatureId shape, int face, int cell) {
-  const FeatureId reference = part.Tree().AddFaceReference(shape, face);
+FeatureId NameCell(CCatV5Part& part, int body, FeatureId reference, int cell) {
   const BrepNamingNode node{cell, 1};
   part.Entities().Naming().AddScope({scope_class::kFaces, reference, body, std::span(&node, 1)});
   return reference;
+}
+
+FeatureId NameFace(CCatV5Part& part, int body, FeatureId shape, int face, int cell) {
+  return NameCell(part, body, part.Tree().AddAnnotatedFaceReference(shape, face), cell);
+}
+
+// An edge of a body, with the faces that hold it, which are what a solid names it by.
+struct BodyEdge {
+  int cell = 0;
+  std::vector<int> faces;
+};
+
+// Nothing for a number that names no edge, or for an edge of a solid on fewer than two faces.
+std::optional<BodyEdge> FindEdge(CCatV5Part& part, int body, FeatureId shape, int edge) {
+  const GeometryStream& geometry = part.Entities().Geometry();
+  BodyEdge found{EdgeCell(geometry, body, edge), FacesOfEdge(geometry, body, edge)};
+  const bool onSheet = part.Tree().IsSheet(shape);
+  if (found.cell == 0 || found.faces.empty() || found.faces.size() > 2 ||
+      (!onSheet && found.faces.size() != 2))
+    return std::nullopt;
+  return found;
+}
+
+FeatureId NameEdge(CCatV5Part& part, int body, FeatureId shape, int edge, const BodyEdge& cell) {
+  const int faceCount = CountFaces(part.Entities().Geometry(), body);
+  return NameCell(part, body, part.Tree().AddEdgeReference(shape, edge, cell.faces, faceCount),
+                  cell.cell);
 }
 
 }  // namespace
@@ -91,6 +117,26 @@ int CQNRBody::PublishFace(int face, std::string_view name) {
   });
 }
 
+int CQNRBody::PublishEdge(int edge, std::string_view name) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Edge", edge).Argument("PubName", name);
+  };
+  return Dress("PublishEdge", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const FeatureId shape = body.shape.feature;
+    const std::optional<BodyEdge> cell = FindEdge(part, Id(), shape, edge);
+    if (!cell) return status::kRefused;
+    const int result = part.PublishEdge(shape, edge, name,
+                                        [&] { return NameEdge(part, Id(), shape, edge, *cell); });
+    if (result != status::kOk) return result;
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{
+          std::string(ClassName()) + "PUBLISH",
+          XmlText().Element("EDGE", edge).Element("PubName", SanitizeEntityName(name))};
+    });
+    return result;
+  });
+}
+
 int CQNRBody::AddEdgeToSelectionSet(int set, int edge) {
   const auto trace = [&](const CallTrace& log) { log.Argument("Edge", edge); };
   return Dress("AddEdgeToSelectionSet", trace, [&](CCatV5Part& part, FeatureEntity& body) {
@@ -121,6 +167,26 @@ int CQNRBody::AddFaceToAnnotation(int annotation, int face) {
     part.Journal().Record(Id(), [&] {
       return JournalRecord{std::string(ClassName()) + "ANNOTATION",
                            XmlText().Element("ANNOTATION", annotation).Element("FACE", face)};
+    });
+    return result;
+  });
+}
+
+int CQNRBody::AddEdgeToAnnotation(int annotation, int edge) {
+  const auto trace = [&](const CallTrace& log) {
+    log.Argument("Annotation", annotation).Argument("Edge", edge);
+  };
+  return Dress("AddEdgeToAnnotation", trace, [&](CCatV5Part& part, FeatureEntity& body) {
+    const FeatureId shape = body.shape.feature;
+    const std::optional<BodyEdge> cell = FindEdge(part, Id(), shape, edge);
+    if (!cell) return status::kRefused;
+    const int result = part.Annotations().CanAddFace(annotation, shape, edge, true);
+    if (result != status::kOk) return result;
+    const FeatureId reference = NameEdge(part, Id(), shape, edge, *cell);
+    part.Annotations().AddFace(annotation, {shape, edge, reference, true});
+    part.Journal().Record(Id(), [&] {
+      return JournalRecord{std::string(ClassName()) + "ANNOTATION",
+                           XmlText().Element("ANNOTATION", annotation).Element("EDGE", edge)};
     });
     return result;
   });

@@ -33,9 +33,14 @@ class CQNRBody : public CQNRFeature {
   // body, numbered as for selection sets. status::kRefused for a number that names no face,
   // status::kBadAnnotationReference for one that names no annotation or a face it has already.
   int AddFaceToAnnotation(int annotation, int face);
+  // The same on one edge, numbered as for selection sets. status::kRefused for a number that
+  // names no edge, or an edge of a solid that lies on one face only.
+  int AddEdgeToAnnotation(int annotation, int edge);
   // Offers one face of the body to other documents under `name`, numbered as for selection sets.
   // status::kRefused for a number that names no face; the names are those of PublishBody.
   int PublishFace(int face, std::string_view name);
+  // The same for one edge, refused as for AddEdgeToAnnotation.
+  int PublishEdge(int edge, std::string_view name);
   // A body of a .cgr document, or the display mesh that a part keeps to show the body;
   // status::kRefused in a product, status::kRepCollectionMode in a .cgr document whose scene
   // holds its bodies, and status::kIndexedEdgesTooEarly for a solid's edge by its indices alone

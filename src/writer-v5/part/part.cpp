@@ -140,16 +140,26 @@ int CCatV5Part::PublishBody(int body, std::string_view name) {
 
 int CCatV5Part::PublishFace(FeatureId shape, int face, std::string_view name,
                             const std::function<FeatureId()>& makeReference) {
+  return PublishCell({.shape = shape, .face = face}, name, makeReference);
+}
+
+int CCatV5Part::PublishEdge(FeatureId shape, int edge, std::string_view name,
+                            const std::function<FeatureId()>& makeReference) {
+  return PublishCell({.shape = shape, .edge = edge}, name, makeReference);
+}
+
+int CCatV5Part::PublishCell(Publication cell, std::string_view name,
+                            const std::function<FeatureId()>& makeReference) {
   std::variant<std::string, int> clean = CheckPublicationName(name);
   if (const int* refused = std::get_if<int>(&clean)) return *refused;
   if (std::ranges::any_of(publications_, [&](const Publication& publication) {
-        return publication.shape == shape && publication.face == face;
+        return publication.shape == cell.shape && publication.face == cell.face &&
+               publication.edge == cell.edge;
       }))
     return status::kAlreadyPublished;
-  publications_.push_back({.shape = shape,
-                           .face = face,
-                           .reference = makeReference(),
-                           .name = std::get<std::string>(std::move(clean))});
+  cell.reference = makeReference();
+  cell.name = std::get<std::string>(std::move(clean));
+  publications_.push_back(std::move(cell));
   return status::kOk;
 }
 
@@ -164,7 +174,7 @@ FeatureList CCatV5Part::ProductRoot() const {
   if (!Properties().addedProperties.empty())
     AddBomProperties(product.List(), Release(), root, Name(), Properties().addedProperties);
   for (const Publication& publication : publications_)
-    product.AddPublication(publication.name, publication.face != 0
+    product.AddPublication(publication.name, publication.reference != 0
                                                  ? publication.reference
                                                  : tree_.BodyFeature(publication.body));
   return std::move(product.List());

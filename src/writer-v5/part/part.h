@@ -42,6 +42,9 @@ class CCatV5Part : public CCatiaV5File {
   // status.
   int PublishFace(FeatureId shape, int face, std::string_view name,
                   const std::function<FeatureId()>& makeReference);
+  // The same for edge `edge`, from 1 in the order the shape's edges were made.
+  int PublishEdge(FeatureId shape, int edge, std::string_view name,
+                  const std::function<FeatureId()>& makeReference);
 
   // What the preview shows of a body that has no display mesh.
   void AddDisplayBox(int body, const Box3& box) { displayBoxes_.emplace(body, box); }
@@ -60,12 +63,15 @@ class CCatV5Part : public CCatiaV5File {
   struct Publication {
     int body = 0;  // Of a body's publication.
     FeatureId shape = 0;
-    int face = 0;  // Of a face's, with the reference that names it.
+    int face = 0;  // Of a face's or an edge's, with the reference that names it.
+    int edge = 0;
     FeatureId reference = 0;
     std::string name;
   };
   // The name made safe, or a status.
   std::variant<std::string, int> CheckPublicationName(std::string_view name) const;
+  int PublishCell(Publication cell, std::string_view name,
+                  const std::function<FeatureId()>& makeReference);
 
   void SaveDocument(ByteSink& out) override;
   TriangleSource DisplayTriangles() const override;

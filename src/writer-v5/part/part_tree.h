@@ -2,6 +2,7 @@
 // each shape. The shapes' geometry is not kept here.
 #pragma once
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include "common/transform.h"
@@ -49,8 +50,16 @@ class PartTree {
   // Becomes the current axis system. It lies under the part unless `inBody` is set.
   ShapeFeature AddAxisSystem(const Transform& frame, std::string_view name, bool inBody);
 
-  // The reference that names face `face`, from 1 in the shape's naming, for what refers to it.
+  bool IsSheet(FeatureId shape) { return IsOfClass(shape, feature_class::kSheet); }
+  // The reference that carries the colour of face `face`, from 1 in the shape's naming.
   FeatureId AddFaceReference(FeatureId shape, int face);
+  // The reference that names face `face` for an annotation or a publication.
+  FeatureId AddAnnotatedFaceReference(FeatureId shape, int face);
+  // The reference that names edge `edge`, from 1 in the order the shape's edges were made, for an
+  // annotation or a publication. `faces` are the numbers of the faces that hold it: one for an
+  // edge on a sheet's border. A sheet's naming numbers its edges after its `faceCount` faces;
+  // a solid's knows an edge only by its two faces.
+  FeatureId AddEdgeReference(FeatureId shape, int edge, std::span<const int> faces, int faceCount);
 
   // The caller checks the values, and sets each at most once. A solid's layer is its body's, so
   // SetLayer refuses a solid in a hybrid body.
@@ -112,6 +121,11 @@ class PartTree {
   std::string SolidName(std::string_view name, std::string_view prefix);
   Property ShapeGlobalProperty() const;
   void AddFaceStyles(FeatureId shape, const FaceStyles& faces);
+
+  // cell_references.cpp
+  Feature CellReference(const FeatureClass& type, FeatureId shape, FeatureId label,
+                        bool onSheet) const;
+  FeatureId AddCellName(const FeatureClass& type, FeatureId named, FeatureId support, int item);
 
   const DocumentRelease& release_;
   FeatureList features_;
