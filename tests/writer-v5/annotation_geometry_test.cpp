@@ -249,9 +249,10 @@ TEST_P(AnnotationGeometryTest, NamedCellsSurviveARoundTrip) {
   }
 }
 
-// A square of two triangles on z = 0: four edges on its border, and its diagonal between them.
+// Two triangles folded along the diagonal of a square: four edges on the border, and the diagonal
+// between them. The fold keeps an import from merging the two faces.
 int MakeTwoTriangleShell() {
-  const Vec3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const Vec3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 5}};
   test::FaceBuilder builder;
   builder.AddPolygon(corners, {0, 1, 2});
   builder.AddPolygon(corners, {0, 2, 3});
@@ -365,7 +366,6 @@ TEST_P(AnnotationGeometryTest, EdgeAnnotationsAndPublicationsReadBackOnTheirEdge
              std::abs((*read.middle)[0] - 5) < 1e-6 && std::abs((*read.middle)[1] - 5) < 1e-6;
          EXPECT_EQ(read.reference, diagonal ? "FeatureREDGE" : "FeatureBORDERREDGE");
          EXPECT_EQ(read.name, "BrpBRedge");
-         EXPECT_NEAR((*read.middle)[2], 0, kOnPlane);
        }},
   };
   for (const auto& row : cases) {

@@ -72,8 +72,8 @@ Feature PartTree::CellReference(const FeatureClass& type, FeatureId shape, Featu
       .owner = shape,
       .attributes = {
           Reference("Label", kLabelVersion, kInput, kComponent, label),
-          Reference("Support", release_.HasBlocks() ? kSupportVersion : kFlatSupportVersion,
-                    kInput, kObject, shape),
+          Reference("Support", release_.HasBlocks() ? kSupportVersion : kFlatSupportVersion, kInput,
+                    kObject, shape),
           Integer("BRepType", form.brepTypeVersion, form.brepType),
           Integer("CurrentResolveScopeInfo", 0x11B8, kResolveScope),
           Inherited("SuperBRep", 0x3B6, kObject),
@@ -85,8 +85,7 @@ Feature PartTree::CellReference(const FeatureClass& type, FeatureId shape, Featu
         {"AdjacentsLabels", 0, kInputList, kString, attribute_options::kInherited});
   reference.attributes.push_back(AlgorithmConfiguration(0x11B9).With(ReferenceAlgorithm()));
   // A solid's face reference shows no instance flag of its own.
-  if (&type == &feature_class::kFaceReference && !onSheet)
-    reference.flags.old = 0x01;
+  if (&type == &feature_class::kFaceReference && !onSheet) reference.flags.old = 0x01;
   return reference;
 }
 
@@ -95,18 +94,18 @@ Feature PartTree::CellReference(const FeatureClass& type, FeatureId shape, Featu
 FeatureId PartTree::AddCellName(const FeatureClass& type, FeatureId named, FeatureId support,
                                 int item) {
   const FeatureId id = features_.NextId(), location = id + 1;
-  Feature name{.type = type,
-               .name = std::string(type.name),
-               .flags = {0x01, 0x08},
-               .instance = 1,
-               .owner = named,
-               .attributes = {Integer("_Algo", 0xF69, kNameAlgorithm),
-                              Reference("_Support", 0xF6B, kNeutral, kComponent, location),
-                              Strategy()}};
+  Feature name{
+      .type = type,
+      .name = std::string(type.name),
+      .flags = {0x01, 0x08},
+      .instance = 1,
+      .owner = named,
+      .attributes = {Integer("_Algo", 0xF69, kNameAlgorithm),
+                     Reference("_Support", 0xF6B, kNeutral, kComponent, location), Strategy()}};
   if (&type == &feature_class::kEdgeName) {
-    name.attributes.insert(name.attributes.end(), {OwnedList("_BeginLimits", 0xF68),
-                                                   OwnedList("_EndLimits", 0xF68),
-                                                   Integer("_RelativeSens", 0xF68, 1)});
+    name.attributes.insert(name.attributes.end(),
+                           {OwnedList("_BeginLimits", 0xF68), OwnedList("_EndLimits", 0xF68),
+                            Integer("_RelativeSens", 0xF68, 1)});
   } else {
     name.attributes.push_back(OwnedList("_Limits", 0xF68));
   }
@@ -138,16 +137,16 @@ FeatureId PartTree::AddEdgeReference(FeatureId shape, int edge, std::span<const 
   // A solid names an edge by the two faces that meet there.
   const FeatureId byFaces = reference + 1, left = byFaces + 1, right = byFaces + 3;
   features_.Add(CellReference(feature_class::kEdgeReference, shape, byFaces, false));
-  features_.Add({.type = feature_class::kEdgeByFaces,
-                 .name = "BrpIRedge",
-                 .flags = {0x01, 0x08},
-                 .instance = 1,
-                 .owner = reference,
-                 .attributes = {Integer("_Algo", 0xF69, kNameAlgorithm),
-                                Reference("_LeftSupport", 0x1064, kNeutral, kComponent, left),
-                                Reference("_RightSupport", 0x106B, kNeutral, kComponent, right),
-                                Strategy(), OwnedList("_BeginLimits", 0xF68),
-                                OwnedList("_EndLimits", 0xF68)}});
+  features_.Add(
+      {.type = feature_class::kEdgeByFaces,
+       .name = "BrpIRedge",
+       .flags = {0x01, 0x08},
+       .instance = 1,
+       .owner = reference,
+       .attributes = {Integer("_Algo", 0xF69, kNameAlgorithm),
+                      Reference("_LeftSupport", 0x1064, kNeutral, kComponent, left),
+                      Reference("_RightSupport", 0x106B, kNeutral, kComponent, right), Strategy(),
+                      OwnedList("_BeginLimits", 0xF68), OwnedList("_EndLimits", 0xF68)}});
   for (const int face : faces) AddCellName(feature_class::kFaceName, byFaces, shape, face);
   return reference;
 }
