@@ -265,6 +265,8 @@ void SpecReader::ReadDataExtensions(CC5SpecObject& object) {
         in_.ReadString();
         break;
       case extension_code::kBlob:
+        // Its length's tag tells the layout of a "VPGlobal", as on any other object.
+        property.lengthTag = in_.PeekByte();
         property.data = in_.ReadBlob();
         break;
       case extension_code::kName:
