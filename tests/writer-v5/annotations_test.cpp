@@ -4,6 +4,7 @@
 
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/doc_prop.h"
+#include "model-v5/documents/layer_filters.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/spec/spec_block.h"
@@ -309,6 +310,55 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
                                                        : std::vector<std::string>{});
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
+}
+
+// A capture's visibility and layer, as its "VPGlobal" gives them from V5R16, and the layer it
+// registers under its name. Layers outside 0 to 999 are ignored.
+TEST_P(AnnotationsTest, CapturesStandOnTheirLayers) {
+  const struct {
+    bool shown;
+    int layer;
+    std::string layerName;
+    v5::VisibilityMode mode;
+    int readLayer;
+  } cases[] = {
+      {true, 300, "Dims", v5::VisibilityMode::kShown, 300},
+      {false, kUnset, "", v5::VisibilityMode::kHidden, -1},
+      {false, 1000, "Far", v5::VisibilityMode::kHidden, -1},
+      {true, 999, "", v5::VisibilityMode::kShown, 999},
+      {true, 7, "Seven/Up", v5::VisibilityMode::kShown, 7},
+      {true, 8, std::string(256, 'n'), v5::VisibilityMode::kShown, 8},
+  };
+  const std::string path = CreatePart("layered.CATPart", GetParam());
+  for (const auto& row : cases)
+    ASSERT_GT(Module::CreateAnnotation(
+                  {.shown = row.shown, .layer = row.layer, .layerName = row.layerName}),
+              0);
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  std::vector<const v5::CC5SpecObject*> captures;
+  for (const v5::CC5SpecObject* object : read.objects)
+    if (object->GetDataClassName() == "CATTPSCapture") captures.push_back(object);
+  ASSERT_EQ(captures.size(), std::size(cases));
+  const bool hasTrailer = GetParam() >= 6;
+  for (std::size_t i = 0; i < captures.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(captures[i]->GetLayer(), hasTrailer ? cases[i].readLayer : -1);
+    // Without one a capture reads as shown.
+    EXPECT_EQ(captures[i]->GetVisibilityMode(),
+              hasTrailer ? cases[i].mode : v5::VisibilityMode::kShown);
+  }
+  std::map<int, std::string> layers;
+  const v5::CC5StdBlock stored(file_.ReadContainer("CATStdCont"));
+  for (const v5::CC5StdLayer& layer : stored.GetLayers()) layers[layer.number] = layer.name;
+  EXPECT_EQ(layers.contains(300), hasTrailer);
+  EXPECT_EQ(layers.contains(1000), false);
+  if (hasTrailer) {
+    EXPECT_EQ(layers.at(300), "Dims");
+    EXPECT_EQ(layers.at(999), "Layer 999");
+    EXPECT_EQ(layers.at(7), "Seven/Up");
+    EXPECT_EQ(layers.at(8), "Layer 8");  // A name of 256 characters counts as none.
+  }
 }
 
 // The blocks of the first drafting data object of each class: their names and how many ints,

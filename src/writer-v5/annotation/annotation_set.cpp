@@ -167,6 +167,14 @@ std::string NameOf(const KindRow& row, int counter, const AnnotationRelease& rel
   return std::string(prefix) + std::to_string(counter);
 }
 
+// The layers that a capture may stand on; it ignores any other.
+constexpr int kLastCaptureLayer = 999;
+
+std::optional<int> CapturedLayer(const CaptureRecord& capture) {
+  if (capture.layer < 0 || capture.layer > kLastCaptureLayer) return std::nullopt;
+  return capture.layer;
+}
+
 // The kind of geometry of a component on an edge.
 constexpr int kEdgeComponent = 12;
 
@@ -685,9 +693,11 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
   }
   Feature feature{.name = std::move(name),
                   .content = DataObject{"CATTPSCapture", {0, 0x2C8C}, std::move(blocks)}};
-  if (f.HasCaptureTexts())
+  if (f.HasCaptureTexts()) {
     feature.properties.push_back(
         {"TPSManageHideShowBody", record.manageHideShowBody || !bodies.empty() ? 1 : 0});
+    feature.properties.push_back(GlobalProperty(CapturedLayer(record), record.shown));
+  }
   part_.Add(std::move(feature));
   captures_.push_back(id);
 }
@@ -757,7 +767,7 @@ int PartAnnotations::Add(const Annotation3D& annotation) {
 }
 
 int PartAnnotations::AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews,
-                                const DocumentRelease& release) {
+                                const DocumentRelease& release, LayerTable& layers) {
   const AnnotationRelease form(release);
   if (capture.namedView > static_cast<int>(namedViews.size())) return status::kBadNamedView;
   if (capture.place && !IsUsablePlacement(*capture.place)) return status::kRefused;
@@ -774,6 +784,9 @@ int PartAnnotations::AddCapture(const CaptureRecord& capture, NamedViewPlanes na
   } else if (form.HasCaptureTexts()) {
     stored.view = named ? namedViews[static_cast<std::size_t>(capture.namedView - 1)] : xy;
   }
+  // Captures stand on a layer from V5R16, as they show a text.
+  if (const std::optional<int> layer = CapturedLayer(capture); layer && form.HasCaptureTexts())
+    layers.RegisterLayer(*layer, SanitizeEntityName(capture.layerName));
   captures_.push_back(items_.size());
   items_.emplace_back(std::move(stored));
   return ++captureCount_;

@@ -9,6 +9,7 @@
 #include "writer-v5/annotation/drafting.h"
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/feature.h"
+#include "writer-v5/part/layers.h"
 
 namespace quilmora::writer {
 
@@ -27,9 +28,9 @@ class PartAnnotations {
  public:
   // The annotation's number, from 1, or a status; a refused one changes nothing.
   int Add(const Annotation3D& annotation);
-  // The capture's number, from 1, or a status.
+  // The capture's number, from 1, or a status. The layer that it stands on joins `layers`.
   int AddCapture(const CaptureRecord& capture, NamedViewPlanes namedViews,
-                 const DocumentRelease& release);
+                 const DocumentRelease& release, LayerTable& layers);
   // Lists annotations in a capture; numbers that name no annotation are passed over.
   int ListInCapture(int capture, std::span<const int> annotations);
   // Lists the bodies, by their features, whose showing a capture manages.

@@ -243,7 +243,8 @@ int CCatV5Module::CreateAnnotation(const CaptureRecord& capture) {
       planes.push_back({plane[3], plane[4], plane[5], plane[6], plane[7], plane[8], plane[0],
                         plane[1], plane[2]});
     }
-    const int number = part.Annotations().AddCapture(capture, planes, part.Release());
+    const int number =
+        part.Annotations().AddCapture(capture, planes, part.Release(), part.Tree().Layers());
     if (number < 0) return number;
     part.Journal().WriteXmlEntity(number, CaptureXml(capture));
     return number;
