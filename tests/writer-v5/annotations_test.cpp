@@ -11,6 +11,7 @@
 #include "rewritten_annotation.h"
 #include "session_test.h"
 #include "support/corpus.h"
+#include "support/files.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/entities/test_part.h"
 
@@ -359,6 +360,60 @@ TEST_P(AnnotationsTest, CapturesStandOnTheirLayers) {
     EXPECT_EQ(layers.at(7), "Seven/Up");
     EXPECT_EQ(layers.at(8), "Layer 8");  // A name of 256 characters counts as none.
   }
+}
+
+// A capture's text is drawn in its own font and colour; from V5R16, in 3D, with its frame and its
+// leader. The journal keeps every setting.
+TEST_P(AnnotationsTest, CaptureTextsKeepTheirStyle) {
+  CreatePart("styled.CATPart", GetParam());
+  ASSERT_EQ(Module::EnableXmlJournal(std::nullopt), status::kOk);
+  CaptureRecord capture{.hiddenText = "styled",
+                        .leaderPosition = {1, 2},
+                        .anchorPosition = 3,
+                        .isLeader = true,
+                        .text = {.fontSize = 5,
+                                 .fontStyle = {1, 0, 0},
+                                 .fontType = "SansSerif",
+                                 .textColor = {255, 0, 0},
+                                 .frameColor = {0, 0, 256},
+                                 .frame = 2},
+                        .threeDState = true,
+                        .layer = 12,
+                        .layerName = "Notes"};
+  ASSERT_EQ(Module::CreateAnnotation(capture), 1);
+  capture.threeDState = false;
+  capture.hiddenText = "flat";
+  ASSERT_EQ(Module::CreateAnnotation(capture), 2);
+  const ReadBack read = SaveAndRead(PathOf("styled.CATPart"));
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+
+  std::map<std::string, int> counts;
+  std::vector<std::string> texts;
+  if (const v5::C5ContainerEntry* entry = file_.FindContainer("CATDrwCont")) {
+    const v5::CC5SpecBlock drafting(file_.ReadContainer(entry), v5::SpecContainer::kDrawing);
+    for (const v5::CC5SpecObject& object : drafting.GetEntries()) {
+      ++counts[std::string(object.GetName())];
+      if (const std::string_view rtf = object.GetStringAttribute("RTFString"); !rtf.empty())
+        texts.emplace_back(rtf);
+    }
+  }
+  const bool drawn = GetParam() >= 6;
+  EXPECT_EQ(counts["DrwLeader"], drawn ? 1 : 0);
+  EXPECT_EQ(counts["DrwAnnFrame"], drawn ? 1 : 0);
+  ASSERT_EQ(texts.size(), drawn ? 2u : 0u);
+  for (const std::string& rtf : texts) {
+    EXPECT_NE(rtf.find("SansSerif"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\red255\\green0\\blue0"), std::string::npos) << rtf;
+  }
+
+  const std::string text = test::ReadText(PathOf("styled.xml"));
+  for (const char* expected :
+       {"<LeaderPos>1.0000000000000000,2.0000000000000000</LeaderPos>\n<AnnotPos>",
+        "<AnchorPos>3</AnchorPos>\n<IsLeader>1</IsLeader>\n</ViewSet>",
+        "<Font>5.0000000000000000,1,0,0</Font>\n<Font_Type>SansSerif</Font_Type>",
+        "<TextColor>255,0,0</TextColor>\n<FrameColor>0,0,256</FrameColor>\n</TextProperties>",
+        "<Visibility>QNR_SHOW</Visibility>", "<LayerName>Notes</LayerName>\n<Layer>12</Layer>"})
+    EXPECT_NE(text.find(expected), text.npos) << expected << " is not in " << text;
 }
 
 // The blocks of the first drafting data object of each class: their names and how many ints,

@@ -88,12 +88,27 @@ struct Annotation3D {
   AnnotatedSurface surface;  // Of an annotation that faces join.
 };
 
+// How a capture's text is drawn. A size of 0 or less is the default's, and a colour with a
+// component outside 0 to 255 leaves the default colour.
+struct CaptureTextStyle {
+  double fontSize = 3.5;  // Millimetres.
+  std::array<int, 3> fontStyle{0, 0, 0};
+  std::string fontType;
+  QNRColor textColor{255, 255, 255}, frameColor{255, 255, 255};
+  int frame = 0;  // The drafting standard's frame; 0 for none.
+};
+
 // A saved state of the annotations: a view, a text, and what it shows.
 struct CaptureRecord {
   std::optional<std::string> name;
   std::optional<std::string> hiddenText;
   // Without a plane the capture takes a named view's, or from V5R16 the XY plane.
   std::optional<AnnotationPlacement> place;
+  // Where the text's leader starts in the view, and at which of its anchors.
+  Vec2 leaderPosition{0, 0};
+  int anchorPosition = 0;
+  bool isLeader = false;
+  CaptureTextStyle text;
   int namedView = 0;  // From 1; 0 for none.
   bool shown = true;
   bool threeDState = false, clippingPlane = false, activeView = false, current = false;

@@ -175,6 +175,24 @@ std::optional<int> CapturedLayer(const CaptureRecord& capture) {
   return capture.layer;
 }
 
+bool IsColour(const QNRColor& colour) {
+  return std::ranges::all_of(std::array{colour.red, colour.green, colour.blue},
+                             [](int channel) { return channel >= 0 && channel <= 255; });
+}
+
+// A capture's text as a drafting text draws it: the record's font, and the default's where the
+// record's values cannot be used.
+AnnotationStyle StyleOf(const CaptureTextStyle& text) {
+  const CaptureTextStyle defaults;
+  AnnotationStyle style{.bold = text.fontStyle[0] != 0,
+                        .italic = text.fontStyle[1] != 0,
+                        .underline = text.fontStyle[2] != 0,
+                        .color = IsColour(text.textColor) ? text.textColor : defaults.textColor,
+                        .height = text.fontSize > 0 ? text.fontSize : defaults.fontSize};
+  if (!text.fontType.empty()) style.font = text.fontType;
+  return style;
+}
+
 // The kind of geometry of a component on an edge.
 constexpr int kEdgeComponent = 12;
 
@@ -653,9 +671,13 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
                           .Hex(f.generic ? "81811481" : "81")
                           .Done()});
     if (viewId != 0) {
-      text = drafting_.AddText(draftingView, AnnotationPlacement{},
-                               Rtf(AnnotationStyle{}, record.hiddenText.value_or("")));
-      fonts_.push_back(AnnotationStyle{}.font);
+      const AnnotationStyle style = StyleOf(record.text);
+      // In 3D the text keeps its frame, and a leader from its own origin.
+      AnnotationPlacement place;
+      if (record.threeDState && record.isLeader) place.leaders = {{Vec2{0, 0}}};
+      text = drafting_.AddText(draftingView, place, Rtf(style, record.hiddenText.value_or("")),
+                               record.threeDState ? record.text.frame : 0);
+      fonts_.push_back(style.font);
     }
     std::vector<DataReference> shown;
     if (text != 0) shown.emplace_back(Drafting(draftingId_, text, kCaptureTextTag));
@@ -772,7 +794,8 @@ int PartAnnotations::AddCapture(const CaptureRecord& capture, NamedViewPlanes na
   if (capture.namedView > static_cast<int>(namedViews.size())) return status::kBadNamedView;
   if (capture.place && !IsUsablePlacement(*capture.place)) return status::kRefused;
   if (!IsBasicPlaneUtf8(capture.name.value_or("")) ||
-      !IsBasicPlaneUtf8(capture.hiddenText.value_or("")) || !IsBasicPlaneUtf8(capture.layerName))
+      !IsBasicPlaneUtf8(capture.hiddenText.value_or("")) || !IsBasicPlaneUtf8(capture.layerName) ||
+      !IsBasicPlaneUtf8(capture.text.fontType))
     return status::kBadUtf8;
   Capture stored{capture, std::nullopt, {}};
   const bool named = capture.namedView > 0;

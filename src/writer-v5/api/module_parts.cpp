@@ -212,14 +212,32 @@ JournalRecord AnnotationXml(const Annotation3D& annotation) {
 }
 
 JournalRecord CaptureXml(const CaptureRecord& capture) {
-  XmlText body;
+  const AnnotationPlacement place = capture.place.value_or(AnnotationPlacement{});
+  XmlText view, text, body;
+  view.Line("ViewPlane", place.origin, place.xAxis, place.yAxis)
+      .Line("ShiftDist", place.depth)
+      .Line("LeaderPos", capture.leaderPosition)
+      .Line("AnnotPos", Vec2{place.x, place.y})
+      .Line("AnchorPos", capture.anchorPosition)
+      .Line("IsLeader", capture.isLeader ? 1 : 0);
+  const CaptureTextStyle& style = capture.text;
+  text.Line("Font", style.fontSize, style.fontStyle)
+      .Line("Font_Type", style.fontType)
+      .Line("TextColor", style.textColor)
+      .Line("FrameColor", style.frameColor);
   body.Line("Name", capture.name.value_or(""))
       .Line("HiddenText", capture.hiddenText.value_or(""))
-      .Line("NamedViewId", capture.namedView)
-      .Line("Visibility", capture.shown ? 1 : 0)
+      .Line("ViewSet", view)
+      .Line("TextProperties", text)
+      .Line("Visibility", capture.shown ? "QNR_SHOW" : "QNR_HIDE")
       .Line("ThreeDState", capture.threeDState ? 1 : 0)
-      .Line("CurrentState", capture.current ? 1 : 0);
-  if (capture.place) body.Markup(PlacementXml(*capture.place).Text());
+      .Line("ActiveViewState", capture.activeView ? 1 : 0)
+      .Line("ClippingPlane", capture.clippingPlane ? 1 : 0)
+      .Line("CurrentState", capture.current ? 1 : 0)
+      .Line("ManageHideShowBody", capture.manageHideShowBody ? 1 : 0)
+      .Line("LayerName", capture.layerName)
+      .Line("Layer", capture.layer)
+      .Line("NamedViewId", capture.namedView);
   return {"QNRCAPTURE", std::move(body)};
 }
 
@@ -246,7 +264,8 @@ int CCatV5Module::CreateAnnotation(const CaptureRecord& capture) {
     const int number =
         part.Annotations().AddCapture(capture, planes, part.Release(), part.Tree().Layers());
     if (number < 0) return number;
-    part.Journal().WriteXmlEntity(number, CaptureXml(capture));
+    // As the part's named views, under no id.
+    part.Journal().WriteXmlEntity(kUnset, CaptureXml(capture));
     return number;
   });
 }
