@@ -487,6 +487,9 @@ TEST_P(AnnotationGeometryTest, RefusesFacesOfNoAnnotationAndNumbersOfNoFace) {
   for (const int face : {0, 7, -1})
     EXPECT_EQ(solid.AddFaceToAnnotation(annotation, face), status::kRefused) << face;
   EXPECT_EQ(CQNRSolidBody().AddFaceToAnnotation(annotation, 1), status::kRefused);
+  // Nor on an edge of a body that has not been made.
+  EXPECT_EQ(CQNRSolidBody().AddEdgeToAnnotation(annotation, 1), status::kRefused);
+  EXPECT_EQ(CQNRSheetBody().PublishEdge(1, "Edge"), status::kRefused);
   Close();
 }
 
