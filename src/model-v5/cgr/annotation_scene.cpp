@@ -164,7 +164,9 @@ void CgrAnnotationSceneReader::ReadBag2D(ByteCursor& in, CC5CGRReps& node) {
     skippedBlock_ = false;
   }
   node.point = std::array{in.F32(), in.F32(), in.F32()};
-  if (CgrTolerancingFor(release_).hasBagTail) in.Skip(3);
+  // The last bag of a compressed drawing ends with the mark and as much padding as whole groups
+  // need, which may be none.
+  if (CgrTolerancingFor(release_).hasBagTail) in.Skip(std::min<std::size_t>(3, in.Remaining()));
 }
 
 void CgrAnnotationSceneReader::ReadCustom(ByteCursor& in, CC5CGRReps& node) {
@@ -253,7 +255,9 @@ std::optional<CC5CGRGraphicPrimitive> CgrAnnotationSceneReader::ReadPrimitive(By
       CgrPoints points;
       points.mode = in.I8();
       points.xy = Points(in, count);
-      if (CgrTolerancingFor(release_).hasPolyLineByte) in.Skip(1);
+      // From V5R18 a byte may come between the points and the attributes, whose kind word
+      // starts with a zero byte and then a nonzero one.
+      if (CgrTolerancingFor(release_).hasPolyLineByte && in.Peek(1) == 0) in.Skip(1);
       primitive.data = std::move(points);
       break;
     }

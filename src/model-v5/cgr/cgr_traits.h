@@ -68,7 +68,7 @@ struct CgrTolerancingTraits {
   bool isCompressed;      // The scene is a zlib stream.
   bool hasBagTail;        // Three bytes after each bag of nodes.
   bool hasTextCounts;     // A text states how many lines and characters it holds.
-  bool hasPolyLineByte;   // A byte before each polyline.
+  bool hasPolyLineByte;   // May have a byte after the points of each polyline.
   bool hasPolygonExtras;  // Polygons carry more values.
 };
 

@@ -86,7 +86,6 @@ struct CgrRelease {
   // Three more zero bytes after a bag's matrix; once more at its end, but in compressed text.
   constexpr bool HasBagPadding() const { return index >= 5; }
   constexpr bool HasBagEndPadding() const { return index == 5 || index == 6; }
-  constexpr bool HasPolyLineByte() const { return index >= 8; }
   constexpr bool HasPolygonExtras() const { return index >= 9; }
   // How many zero bytes follow a leader's marker.
   constexpr int LeaderMarkerPadding() const { return index >= 7 ? 2 : index >= 6 ? 1 : 0; }

@@ -98,11 +98,9 @@ class BlockWriter {
 
   Bytes Finish() {
     if (Compressed()) {
-      // The last 2D bag is followed by three bytes: the mark, the padding and the zero that the
-      // text's decoding adds, so the padding is never empty.
+      // The mark, then zero bytes only as far as the next whole group of three.
       out_.U8(0xFF);
-      const std::size_t pad = 3 - out_.Size() % 3;
-      out_.Fill(pad);
+      out_.Fill((3 - out_.Size() % 3) % 3);
     }
     return out_.Release();
   }
@@ -115,7 +113,6 @@ class BlockWriter {
     out_.U32(static_cast<std::uint32_t>(points.size() / 2));
     out_.U8(flag ? 1 : 0);
     Values(out_, points);
-    if (release_.HasPolyLineByte()) out_.U8(0);
     colour != nullptr ? Trailer(out_, *colour) : void(out_.Hex(attributes));
   }
 
@@ -316,7 +313,6 @@ class BlockWriter {
     out_.Compact(static_cast<std::uint32_t>(n));
     out_.U8(leader.flag ? 1 : 0);
     Values(out_, leader.points);
-    if (release_.HasPolyLineByte()) out_.U8(0);
     Trailer(out_, leader.colour);
     LeaderMarker(leader.marker, leader.markerType);
     Trailer(out_, leader.colour);

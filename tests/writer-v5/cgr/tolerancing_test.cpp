@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "model-v5/cgr/cgr.h"
 #include "writer-v5/cgr/cgr_document.h"
@@ -205,6 +206,31 @@ TEST(Tolerancing, DrawingsCarryTheFirstCompressedStamp) {
       const auto mark = std::find(block.rbegin(), block.rend(), 0xFF);
       EXPECT_LE(mark - block.rbegin(), 3);
     }
+  }
+}
+
+// A drawing's mark is followed by two zero bytes, one or none, whichever makes whole groups of
+// three; each point of a polyline adds eight bytes, so three counts of points give every case.
+TEST(Tolerancing, DrawingsPadOnlyToTheNextWholeGroup) {
+  for (const int release : {7, 8, 12}) {
+    std::set<std::ptrdiff_t> pads;
+    for (const int points : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << release << " " << points);
+      CgrTolerancingData data = Fixture();
+      data.annotations[0].primitives[1].points.assign(2 * static_cast<std::size_t>(points), 1.0f);
+      const Bytes block = cgr::AnnotationBlock(data, CgrRelease{release}, 0);
+      const auto mark = std::find(block.rbegin(), block.rend(), 0xFF);
+      ASSERT_NE(mark, block.rend());
+      EXPECT_TRUE(std::all_of(block.rbegin(), mark, [](std::uint8_t b) { return b == 0; }));
+      EXPECT_EQ(block.size() % 3, 0u);
+      pads.insert(mark - block.rbegin());
+      const auto cgr = Read(Written(release, data), CodeOf(release));
+      ASSERT_EQ(cgr->GetAnnotationError(), "");
+      const v5::CC5CGRAnnotation& first = *cgr->GetAnnotationSet()->GetAnnotation(0);
+      EXPECT_EQ(first.GetPrimitive(1)->GetPoints()->Count(), points);
+      EXPECT_EQ(first.GetPrimitive(2)->kind, CgrPrimitiveKind::kArcCircle);
+    }
+    EXPECT_EQ(pads, (std::set<std::ptrdiff_t>{0, 1, 2})) << release;
   }
 }
 
