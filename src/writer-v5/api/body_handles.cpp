@@ -197,10 +197,6 @@ int CQNRBody::SetVisualData(BodyVisualData data) {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
     int result = CheckVisualData(data);
-    // Materials of display meshes are written from V5R14 on.
-    if (result == status::kOk && data.material && document &&
-        !CgrRelease{document->ReleaseIndex()}.HasMaterials())
-      result = status::kNotSupported;
     // A solid of a .cgr document before index 4 has its edges by their own points.
     const auto byIndices = [](const EdgeVisualData& edge) {
       return !edge.indices.empty() && edge.coordinates.empty();

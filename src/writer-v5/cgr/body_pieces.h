@@ -5,6 +5,7 @@
 
 #include "writer-v5/cgr/cgr_bytes.h"
 #include "writer-v5/cgr/cgr_document.h"
+#include "writer-v5/cgr/graphic_attributes.h"
 
 namespace quilmora::writer::cgr {
 
@@ -22,8 +23,9 @@ inline std::array<std::uint8_t, 4> ColourBytes(const FaceVisualData& face) {
 
 inline bool HasFaceSphere(const FaceVisualData& face) { return face.sphere.radius > -1e-13f; }
 
-// The node of a body before release index 4, where the rep holds its edges and has no ids.
+// The node of a body before release index 4, where the rep holds its edges and its material, and
+// has no ids.
 void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document,
-                    bool asRep);
+                    bool asRep, AttributeIds ids);
 
 }  // namespace quilmora::writer::cgr

@@ -9,20 +9,9 @@
 
 namespace quilmora::writer {
 
-namespace {
-
-// A material is written from V5R14 on.
-int CheckMaterial(const std::optional<VisualMaterial>& material, int release) {
-  return material && !CgrRelease{release}.HasMaterials() ? status::kNotSupported : status::kOk;
-}
-
-}  // namespace
-
 int CCatV5CGR::AddBody(const BodyVisualData& body) {
   if (!bodyList_) return status::kRepCollectionMode;
   if (const int fault = CheckVisualData(body); fault != status::kOk) return fault;
-  if (const int fault = CheckMaterial(body.material, document_.release); fault != status::kOk)
-    return fault;
   document_.bodies.push_back(body);
   document_.surfacicReps = true;
   return status::kOk;
@@ -43,16 +32,12 @@ int CCatV5CGR::SetScene(CgrRepCollection root) {
     if (collection.material && collection.material->texture &&
         TextureComponents(*collection.material->texture) == 0)
       return status::kBadTessellation;
-    if (const int fault = CheckMaterial(collection.material, document_.release);
-        fault != status::kOk)
-      return fault;
     for (const CgrRep& child : collection.children) {
       int fault = status::kOk;
       if (const auto* inner = std::get_if<CgrRepCollection>(&child.node)) {
         fault = check(*inner);
       } else if (const auto* body = std::get_if<CgrBodyRep>(&child.node)) {
         fault = CheckVisualData(body->body);
-        if (fault == status::kOk) fault = CheckMaterial(body->body.material, document_.release);
         if (fault == status::kOk && body->sharedKey && !written.insert(*body->sharedKey).second)
           fault = status::kBadTessellation;
       } else if (const auto* wire = std::get_if<CgrWireRep>(&child.node)) {

@@ -40,8 +40,8 @@ struct CgrRelease {
   // Of the scene graph.
   // Ids of faces and edges in "SurfacicReps", and bodies whose rep does not hold everything.
   constexpr bool HasSurfacicReps() const { return index >= 4; }
-  // Rendering materials in the headers of reps; the layout before is not known.
-  constexpr bool HasMaterials() const { return index >= 4; }
+  // A texture's word and a byte 03 behind it, where the earlier releases have a word alone.
+  constexpr bool HasTextureByte() const { return index >= 4; }
   // Normals of nibbles, and one list fewer in a part's early body.
   constexpr bool HasNibbleNormals() const { return index >= 2; }
   constexpr bool HasCompactLengths() const { return index >= 9; }  // Of strips and fans.

@@ -134,7 +134,7 @@ void Edges(CgrBytes& data, const BodyVisualData& body, const CgrDocument& docume
 }  // namespace
 
 void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument& document,
-                    bool asRep) {
+                    bool asRep, AttributeIds ids) {
   const CgrRelease release{document.release};
   const int width = IndexWidth(body.vertices.size() / 3);
   CgrBytes data;
@@ -143,7 +143,7 @@ void WriteEarlyBody(CgrBytes& out, const BodyVisualData& body, const CgrDocument
   data.I32(0);
   data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
   data.Hex("8E000000FFFF02");
-  data.U8(0);  // No graphic attributes: materials are refused.
+  WriteMaterial(data, body.material, ids, release);
   data.Compact(static_cast<std::uint32_t>(body.vertices.size()));
   data.Compact(static_cast<std::uint32_t>(body.faces.size()));
   data.U8(0);

@@ -12,7 +12,7 @@ void Id(CgrBytes& out, std::int32_t id) {
   out.I32(id);
 }
 
-void Texture(CgrBytes& out, const VisualTexture& texture, AttributeIds ids) {
+void Texture(CgrBytes& out, const VisualTexture& texture, AttributeIds ids, CgrRelease release) {
   out.U8(1);
   // One byte for the instance ids of rep-collection mode, while they fit in one.
   if (ids.shortTextureIds) {
@@ -20,8 +20,8 @@ void Texture(CgrBytes& out, const VisualTexture& texture, AttributeIds ids) {
   } else {
     Id(out, ids.next++);
   }
-  // Not blank, then a byte that every texture of these releases carries.
-  out.Hex("FF0001DAFA03");
+  // Not blank; from index 4 a byte that every texture carries follows.
+  out.Hex(release.HasTextureByte() ? "FF0001DAFA03" : "FFFF01DAFA");
   Id(out, texture.xSize);
   Id(out, texture.ySize);
   Id(out, static_cast<std::int32_t>(texture.pixels.size()));
@@ -39,14 +39,13 @@ void Texture(CgrBytes& out, const VisualTexture& texture, AttributeIds ids) {
 
 }  // namespace
 
-void CheckMaterial(const VisualMaterial& material, CgrRelease release) {
-  if (!release.HasMaterials())
-    throw std::invalid_argument("a material is written from release index 4 on only");
+void CheckMaterial(const VisualMaterial& material) {
   if (material.texture && TextureComponents(*material.texture) == 0)
     throw std::invalid_argument("a texture's pixels are no whole number of components");
 }
 
-void WriteMaterial(CgrBytes& out, const std::optional<VisualMaterial>& material, AttributeIds ids) {
+void WriteMaterial(CgrBytes& out, const std::optional<VisualMaterial>& material, AttributeIds ids,
+                   CgrRelease release) {
   if (!material) return out.U8(0);
   const VisualMaterial& m = *material;
   // Present; shared under its id, which later reps could name; then a byte 1.
@@ -58,7 +57,7 @@ void WriteMaterial(CgrBytes& out, const std::optional<VisualMaterial>& material,
   out.Floats(std::array{m.specularExponent, m.ambient, m.diffuse, m.specular, m.transparency,
                         m.reflectivity});
   out.U8(m.texture.has_value());
-  if (m.texture) Texture(out, *m.texture, ids);
+  if (m.texture) Texture(out, *m.texture, ids, release);
   out.U8(0);
   out.U8(m.words[0]);
   out.U8(m.words[1]);

@@ -1,5 +1,5 @@
 // graphic_attributes.h: the record of a rendering material, with its texture, that a rep's header
-// carries from release index 4 on.
+// carries.
 #pragma once
 #include "writer-v5/api/visual_data.h"
 #include "writer-v5/cgr/cgr_bytes.h"
@@ -15,10 +15,11 @@ struct AttributeIds {
 };
 
 // Refuses, with std::invalid_argument, a texture whose pixels are no whole number of 1 to 4
-// components per pixel, and a release index before 4.
-void CheckMaterial(const VisualMaterial& material, CgrRelease release);
+// components per pixel.
+void CheckMaterial(const VisualMaterial& material);
 
 // The header's byte that says whether a material follows, and the material.
-void WriteMaterial(CgrBytes& out, const std::optional<VisualMaterial>& material, AttributeIds ids);
+void WriteMaterial(CgrBytes& out, const std::optional<VisualMaterial>& material, AttributeIds ids,
+                   CgrRelease release);
 
 }  // namespace quilmora::writer::cgr

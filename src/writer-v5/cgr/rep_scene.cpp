@@ -90,8 +90,8 @@ class RepSceneWriter {
 
   // The material and the matrix, each if there is one.
   void Placement(const CgrRepCollection& rep) {
-    if (rep.material) CheckMaterial(*rep.material, release_);
-    WriteMaterial(out_, rep.material, {nextInstanceId_, true});
+    if (rep.material) CheckMaterial(*rep.material);
+    WriteMaterial(out_, rep.material, {nextInstanceId_, true}, release_);
     if (!rep.matrix) return out_.U8(0);
     out_.U8(1);
     out_.Floats(*rep.matrix);
@@ -247,7 +247,7 @@ class RepSceneWriter {
   Bytes surfacicReps_;
   BodyWriter bodies_;
   std::map<int, std::int32_t> instanceIds_;
-  std::int32_t nextInstanceId_ = 1;
+  std::int32_t nextInstanceId_ = 0;
   int depth_ = 0;
 };
 

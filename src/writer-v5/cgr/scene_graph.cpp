@@ -84,9 +84,9 @@ void Root(CgrBytes& out, const CgrDocument& document, const BoundingSphere& sphe
   }
 }
 
-void CheckBody(const BodyVisualData& body, CgrRelease release) {
+void CheckBody(const BodyVisualData& body) {
   const auto fail = [](const char* what) { throw std::invalid_argument(what); };
-  if (body.material) CheckMaterial(*body.material, release);
+  if (body.material) CheckMaterial(*body.material);
   if (body.vertices.empty() || body.vertices.size() % 3 != 0)
     fail("a body's vertex coordinates do not make whole vertices");
   if (body.normals.size() % 3 != 0) fail("a body's normal coordinates do not make whole normals");
@@ -159,8 +159,8 @@ std::size_t MostBlockBytes(const BodyVisualData& body) {
 }  // namespace
 
 void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
-  CheckBody(body, release_);
-  if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep);
+  CheckBody(body);
+  if (!release_.HasSurfacicReps()) return WriteEarlyBody(out_, body, document_, asRep, ids_);
   width_ = IndexWidth(body.vertices.size() / 3);
 
   // A body's material lies in the header of the collection that holds it, as in every real
@@ -171,7 +171,7 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
     out_.I32(0);
     out_.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
     out_.Hex("10000000FF0301");
-    WriteMaterial(out_, body.material, ids_);
+    WriteMaterial(out_, body.material, ids_, release_);
     out_.Hex("00FF01000000").U8(0);
   }
 
@@ -183,7 +183,7 @@ void BodyWriter::Write(const BodyVisualData& body, bool asRep) {
   data.Floats(std::array{body.sphere.x, body.sphere.y, body.sphere.z});
   data.I32(148);
   data.Hex("FFFF02");
-  WriteMaterial(data, asRep ? body.material : std::nullopt, ids_);
+  WriteMaterial(data, asRep ? body.material : std::nullopt, ids_, release_);
   Vertices(data, body);
   data.F32(body.sag);
   data.Hex(body.edges.empty() ? "0001020A" : "0002020A");

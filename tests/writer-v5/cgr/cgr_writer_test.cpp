@@ -280,7 +280,7 @@ std::vector<const v5::CC5MaterialInheritance*> MaterialsOf(const v5::CC5Cgr& cgr
 // In body-list mode the collection that holds a body carries its material, as real parts do; a
 // body rep of rep-collection mode carries its own, and a collection one for what lies beneath it.
 TEST(CgrWriter, MaterialsAndTexturesReadBackEqual) {
-  for (const int release : {4, 9, 11, 16})
+  for (const int release : {0, 1, 3, 4, 9, 11, 16})
     for (const bool textured : {false, true}) {
       SCOPED_TRACE(testing::Message() << "release " << release << (textured ? ", textured" : ""));
       BodyVisualData shiny = Strip(7);
@@ -297,10 +297,10 @@ TEST(CgrWriter, MaterialsAndTexturesReadBackEqual) {
       EXPECT_EQ(materials[1], nullptr);
       ExpectSameMaterial(materials[2], *shiny.material);
 
-      CgrRepCollection covered{.material = Material(!textured)};
+      CgrRepCollection covered{.material = Material(!textured), .sharedKey = 3};
       covered.children.push_back({CgrBodyRep{Strip(7)}});
       CgrRepCollection root;
-      root.children = {{covered}, {CgrBodyRep{shiny}}};
+      root.children = {{covered}, {CgrBodyRep{shiny, 4}}};
       const v5::CC5Cgr scene(WriteCgr({.release = release, .scene = root, .rootName = kRootName}),
                              SourceOf(release));
       EXPECT_EQ(scene.GetErrorText(), "");
@@ -548,23 +548,27 @@ TEST_F(CgrThroughApi, BodiesReadBackAtEveryLayout) {
     }
 }
 
-// From V5R14 on, in a .cgr document and in a part's display mesh alike; before, no layout of a
-// material is known, and it is refused rather than dropped.
-TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
+// At every release, in a .cgr document and in a part's display mesh alike; before V5R14 a texture
+// has no byte behind its word.
+TEST_F(CgrThroughApi, MaterialsAreWrittenAtEveryRelease) {
   BodyVisualData shiny = Strip(7);
   shiny.material = Material(true);
   BodyVisualData torn = shiny;
   torn.material->texture->pixels.pop_back();
   for (const int release : {2, 3, 4, 9, 16}) {
     SCOPED_TRACE(testing::Message() << "release index " << release);
-    const bool written = CgrRelease{release}.HasMaterials();
     const std::string path = PathOf("shiny" + std::to_string(release) + ".cgr");
     ASSERT_EQ(Module::InitializeCGR(release, true), status::kOk);
     ASSERT_GT(Module::CreateV5File(path), 0);
     EXPECT_EQ(CQNRSheetBody().SetVisualData(torn), status::kBadTessellation);
-    EXPECT_EQ(CQNRSheetBody().SetVisualData(shiny), written ? status::kOk : status::kNotSupported);
+    EXPECT_EQ(CQNRSheetBody().SetVisualData(shiny), status::kOk);
     Close();
-    if (!written) continue;
+    using namespace std::string_view_literals;
+    Bytes file;
+    ASSERT_FALSE(os::ReadFile(path, file));
+    const std::string_view texture =
+        release < 4 ? "\xFF\xFF\x01\xDA\xFA\xFF"sv : "\xFF\x00\x01\xDA\xFA\x03"sv;
+    EXPECT_NE(AsText(file).find(texture), std::string_view::npos);
     const auto opened = v5::C5GetManager().OpenPart(path);
     ASSERT_NE(opened.document, nullptr) << opened.error;
     const auto materials = MaterialsOf(*opened.document->GetTessellation());
@@ -581,9 +585,8 @@ TEST_F(CgrThroughApi, MaterialsAreWrittenFromV5R14On) {
     const int lump = test::MakeLump({test::MakeBoxShell(box)});
     CQNRSolidBody solid;
     ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
-    EXPECT_EQ(solid.SetVisualData(shiny), release >= 4 ? status::kOk : status::kNotSupported);
+    EXPECT_EQ(solid.SetVisualData(shiny), status::kOk);
     part.SaveAndRead();
-    if (release < 4) continue;
     const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
     ASSERT_NE(opened.document, nullptr) << opened.error;
     ASSERT_NE(opened.document->GetTessellation(), nullptr);
