@@ -234,7 +234,7 @@ int CCompositeCurve3D::CreateEntity(CCatV5Part& part, std::span<const CurveMembe
                                     std::string_view name) {
   constexpr double kJoinGap = 1e-5;  // Millimetres between the end of a member and the next.
   EntityStore& store = part.Entities();
-  const StreamProfile& profile = store.Profile();
+  const StreamProfile profile = MemberProfile(store.Profile());
   if (members.empty()) return status::kRefused;
   std::vector<Wire> wires;
   for (const CurveMember& member : members) {

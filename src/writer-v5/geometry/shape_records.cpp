@@ -62,8 +62,9 @@ GeometryRecord EncodeEllipse(const StreamProfile& profile, const EllipseData& el
 GeometryRecord EncodeBSplineCurve(const StreamProfile& profile, const BSplineCurveData& curve) {
   RecordWriter out(profile);
   WriteKnots(out, profile, curve.knots);
-  out.Short(!curve.weights.empty(),
-            profile.values.omitsDefaults ? NumberForm::kCompact : NumberForm::kWide);
+  out.Short(!curve.weights.empty(), profile.values.omitsDefaults && !profile.splineHasWideFlag
+                                        ? NumberForm::kCompact
+                                        : NumberForm::kWide);
   out.Doubles(curve.poles, curve.weights);
   WriteLimits(out, {}, curve.knots.End());
   WriteClosure(out.Byte(0), profile);

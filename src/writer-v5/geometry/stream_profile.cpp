@@ -51,6 +51,8 @@ constexpr StreamProfile MakeProfile(const Stamp& stamp, int v5r) {
       .planeHasFlagByte = v5r == 18 || v5r == 19 || v5r == 21 || v5r == 22,
       .edgeLineHasScale = v5r <= 17,
       .circleHasWindow = v5r >= 11,
+      .memberCircleHasWindow = v5r >= 20,
+      .memberSplineHasWideFlag = v5r >= 23,
       .pointHasBuild = v5r <= 16,
       .extendedRecords = v5r >= 20,
       .namingVersion = static_cast<std::uint8_t>(v5r >= 24   ? 15
@@ -84,6 +86,13 @@ constexpr auto kProfiles = [] {
 
 const StreamProfile& StreamProfileFor(int release) {
   return kProfiles.at(static_cast<std::size_t>(release));
+}
+
+StreamProfile MemberProfile(const StreamProfile& profile) {
+  StreamProfile member = profile;
+  member.circleHasWindow = profile.memberCircleHasWindow;
+  member.splineHasWideFlag = profile.memberSplineHasWideFlag;
+  return member;
 }
 
 }  // namespace quilmora::writer

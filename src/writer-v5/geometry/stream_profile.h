@@ -20,6 +20,11 @@ struct StreamProfile {
   bool planeHasFlagByte = false;
   bool edgeLineHasScale = false;
   bool circleHasWindow = false;
+  // A spline's rational flag in its two-byte form where the compact one would do.
+  bool splineHasWideFlag = false;
+  // What a member of a composite curve keeps of the two above.
+  bool memberCircleHasWindow = false;
+  bool memberSplineHasWideFlag = false;
   bool pointHasBuild = false;
   // Periodic geometry ends with the start of its period, and a spline with a closure mark.
   bool extendedRecords = false;
@@ -36,5 +41,8 @@ struct StreamProfile {
 
 // `release` is 0 for V5R10 and 16 for V5R26. Throws std::out_of_range for any other.
 const StreamProfile& StreamProfileFor(int release);
+
+// The profile that the curves of a composite curve are written with.
+StreamProfile MemberProfile(const StreamProfile& profile);
 
 }  // namespace quilmora::writer

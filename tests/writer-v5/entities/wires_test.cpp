@@ -83,6 +83,9 @@ TEST_P(Wires, ReadBackWithTheirLooks) {
                              std::span(kPoles).first(3),
                              std::span(kWeights).first(3)}),
         "Spline.4", {{1, 0, 0}, {kRoot, kRoot, 0}, {0, 1, 0}});
+  const CurveMember arch[] = {kSpline};
+  dress(composite, composite.CreateEntity(arch, "Arch"), "Arch",
+        {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
   const Transform frames[] = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {7, 8, 9}}, {}};
   dress(axes, axes.CreateEntity(frames[0], "Datum"), "Datum", {});
   dress(axes, axes.CreateEntity(frames[1]), "Axis System.2", {});

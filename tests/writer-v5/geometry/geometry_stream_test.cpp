@@ -90,6 +90,41 @@ TEST(GeometryRecords, HaveTheirLiteralBytes) {
   for (const auto& row : cases) EXPECT_EQ(row.actual, row.expected) << row.name;
 }
 
+// A composite curve writes its circles and ellipses without the window's double before V5R20,
+// and its splines' rational flag in two bytes from V5R23, where the curves alone differ.
+TEST(GeometryRecords, CompositeMembersHaveTheirOwnForms) {
+  const CircleData circle{{1, 2, 3}, {{}, {1, 0, 0}, {0, 1, 0}}, 2, {0, 90}};
+  const EllipseData ellipse{{1, 2, 3}, {{}, {1, 0, 0}, {0, 1, 0}}, 4, 2, {0, 90}};
+  constexpr std::array knots{0.0, 1.0};
+  constexpr std::array multiplicities{2, 2};
+  constexpr std::array<Vec3, 2> poles{{{0, 0, 0}, {1, 1, 0}}};
+  const BSplineCurveData spline{{1, knots, multiplicities}, poles, {}};
+  const auto sizes = [](auto encode, int v5r) {
+    return std::pair{encode(MemberProfile(V5R(v5r))).values.size(), encode(V5R(v5r)).values.size()};
+  };
+  const auto circles = [&](const StreamProfile& p) { return EncodeCircle(p, circle); };
+  const auto ellipses = [&](const StreamProfile& p) { return EncodeEllipse(p, ellipse); };
+  const auto splines = [&](const StreamProfile& p) { return EncodeBSplineCurve(p, spline); };
+  const struct {
+    const char* name;
+    std::pair<std::size_t, std::size_t> actual;
+    std::size_t member, alone;
+  } cases[] = {
+      // Up to V5R20 the record's payload has one byte more, its count of links (none).
+      {"circle at V5R15", sizes(circles, 15), 104, 112},
+      {"ellipse at V5R15", sizes(ellipses, 15), 112, 120},
+      {"circle at V5R10", sizes(circles, 10), 104, 104},
+      {"circle at V5R20", sizes(circles, 20), 112, 112},
+      {"circle at V5R21", sizes(circles, 21), 112, 112},
+      {"ellipse at V5R26", sizes(ellipses, 26), 120, 120},
+  };
+  for (const auto& row : cases) EXPECT_EQ(row.actual, std::pair(row.member, row.alone)) << row.name;
+  for (const int v5r : {20, 22, 23, 26}) {
+    const auto [member, alone] = sizes(splines, v5r);
+    EXPECT_EQ(member, alone + (v5r >= 23 ? 2 : 0)) << v5r;
+  }
+}
+
 GeometryStream EmptyPart(int v5r) {
   GeometryStream geometry(V5R(v5r));
   NamingStreams naming(V5R(v5r));
