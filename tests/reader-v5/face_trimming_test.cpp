@@ -122,7 +122,7 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
     SCOPED_TRACE(cases[i].name);
     EdgeCurveMap curves;
     const std::unique_ptr<v5::CC5Face> alone = skin.GetFace(i);
-    const std::string wanted = Describe(MakeSheet(*alone, true, curves));
+    const std::string wanted = Describe(MakeSheet(*alone, {.check = true, .repair = true}, curves));
     EXPECT_EQ(wanted.starts_with("0 "), cases[i].isMade) << wanted;
 
     // As a skin does it: read on one entity of the face, made on another.
@@ -132,7 +132,7 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
     ASSERT_TRUE(traces.isBoxKnown);
     EXPECT_TRUE(traces.box == face->GetParameterBox());
     face->SetParameterBox(traces.box);
-    EXPECT_EQ(Describe(MakeSheet(*face, true, curves, &traces)), wanted);
+    EXPECT_EQ(Describe(MakeSheet(*face, {.check = true, .repair = true}, curves, &traces)), wanted);
   }
 }
 
@@ -239,6 +239,42 @@ TEST_F(FaceTrimming, ARefusedSheetIsSortedByItsFirstFault) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(FaultOf(test.faults), test.fault);
+  }
+}
+
+// A sheet of a plane over `width` by `height`, cut in two faces across its middle.
+PK_BODY_t TwoFaceSheet(double width, double height) {
+  const PK_PLANE_sf_t form{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const PK_BODY_t sheet = Ask(PK_SURF_make_sheet_body, Ask(PK_PLANE_create, &form),
+                              PK_UVBOX_t{{0, width}, {0, height}});
+  const PK_LINE_sf_t across{{{width / 2, -height, 0}, {0, 1, 0}}};
+  const PK_CURVE_t line = Ask(PK_LINE_create, &across);
+  const PK_INTERVAL_t span{0, 3 * height};
+  int count = 0;
+  PK_EDGE_t* edges = nullptr;
+  EXPECT_EQ(PK_BODY_imprint_curves_normal(sheet, 1, &line, &span, height / 100, &count, &edges),
+            PK_ERROR_no_errors);
+  PK_MEMORY_free(edges);
+  EXPECT_EQ(AskList(PK_BODY_ask_faces, sheet).size(), 2u);
+  return sheet;
+}
+
+TEST_F(FaceTrimming, ARepairedSheetOfNothingButTinyFacesIsRefused) {
+  using Fault = FaceSheet::Fault;
+  const struct {
+    const char* name;
+    double width, height;
+    SheetChecks checks;
+    Fault fault;
+  } cases[] = {
+      {"tiny, repaired", 2e-5, 2e-6, {.check = true, .repair = true}, Fault::kAllTooSmall},
+      {"tiny, checked alone", 2e-5, 2e-6, {.check = true}, Fault::kNone},
+      {"of a usual size, repaired", 0.02, 0.01, {.check = true, .repair = true}, Fault::kNone},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const PK_BODY_t sheet = TwoFaceSheet(row.width, row.height);
+    EXPECT_EQ(RepairAndCheckSheet(sheet, row.checks), row.fault);
   }
 }
 

@@ -110,5 +110,25 @@ TEST_F(ImprintTrimming, GoByWhatTheFirstImprintGave) {
   }
 }
 
+TEST(JudgeTrimmedSheet, TheBoundaryMustBeAsLongAsTheCurves) {
+  const double total = 0.14;
+  const struct {
+    const char* name;
+    std::optional<SheetMeasures> measured;
+    bool exact;
+    TrimVerdict verdict;
+  } cases[] = {
+      {"as long", SheetMeasures{1e-3, 0.1405}, true, TrimVerdict::kAccept},
+      {"3 % off after a match", SheetMeasures{1e-3, 0.1442}, true, TrimVerdict::kRetry},
+      {"3 % off without one", SheetMeasures{1e-3, 0.1442}, false, TrimVerdict::kAccept},
+      {"no area", SheetMeasures{1e-11, 0.14}, true, TrimVerdict::kRefuse},
+      // Unmeasured, a sheet whose edges matched the curves is taken, and no other.
+      {"unmeasured after a match", std::nullopt, true, TrimVerdict::kAccept},
+      {"unmeasured without one", std::nullopt, false, TrimVerdict::kRetry},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(JudgeTrimmedSheet(row.measured, total, row.exact), row.verdict) << row.name;
+}
+
 }  // namespace
 }  // namespace quilmora::reader

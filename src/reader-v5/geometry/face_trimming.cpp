@@ -243,19 +243,36 @@ bool DeleteTinyFaces(PK_BODY_t sheet) {
   return true;
 }
 
-Fault RepairAndCheckSheet(PK_BODY_t sheet) {
-  constexpr int kMostFaults = 10;
-  const auto check = [sheet] {
-    return FaultOf(AskList<PK_check_fault_t>(PK_BODY_check, sheet, kMostFaults));
-  };
-  if (const Fault fault = check(); fault == Fault::kNone) return fault;
-  const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
-  if (PK_EDGE_repair(CountOf(edges), edges.data())) return Fault::kOther;
-  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet))
-    if (PK_FACE_repair(face)) return Fault::kOther;
-  if (!DeleteTinyFaces(sheet)) return Fault::kAllTooSmall;
-  return check();
+// The faces whose surface folds over itself are mended; the others are left as they are.
+void RepairBadFaceGeometry(PK_BODY_t sheet) {
+  for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) {
+    PK_SURF_t surface = PK_ENTITY_null;
+    if (PK_FACE_ask_oriented_surf(face, &surface, nullptr) || !surface) continue;
+    const std::vector<PK_check_fault_t> faults =
+        AskList<PK_check_fault_t>(PK_GEOM_check, surface, 1);
+    if (!faults.empty() && faults.front().state == PK_check_state_self_int) PK_FACE_repair(face);
+  }
 }
+
+}  // namespace
+
+FaceSheet::Fault RepairAndCheckSheet(PK_BODY_t sheet, SheetChecks checks) {
+  constexpr int kMostFaults = 10;
+  if (checks.repair) {
+    // A repair that fails leaves the sheet to the check.
+    const std::vector<PK_EDGE_t> edges = AskList(PK_BODY_ask_edges, sheet);
+    PK_EDGE_repair(CountOf(edges), edges.data());
+    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) PK_FACE_repair(face);
+    if (!DeleteTinyFaces(sheet)) return Fault::kAllTooSmall;
+  } else if (checks.check) {
+    RepairBadFaceGeometry(sheet);
+  } else {
+    return Fault::kNone;
+  }
+  return FaultOf(AskList<PK_check_fault_t>(PK_BODY_check, sheet, kMostFaults));
+}
+
+namespace {
 
 // The curves as the kernel takes them.
 struct TrimArrays {
@@ -280,7 +297,7 @@ struct TrimArrays {
 
 // With `turn`, a sheet that comes checked already is turned over as it is made, and `isTurned`
 // says so.
-FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool check,
+FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, SheetChecks checks,
                            bool turn = false, bool* isTurned = nullptr) {
   if (isTurned) *isTurned = false;
   if (curves.empty()) return {};
@@ -295,8 +312,8 @@ FaceSheet MakeTrimmedSheet(PK_SURF_t surface, const TrimCurveSet& curves, bool c
     if (PK_SURF_make_sheet_trimmed_2(surface, &data, gap, turn, &sheet, &state, &isSound)) continue;
     if (state == PK_SURF_trim_state_no_area) return {Outcome::kNoArea};
     if (isTurned) *isTurned = turn && isSound;
-    if (!check || isSound) return {Outcome::kMade, sheet};
-    refused.fault = RepairAndCheckSheet(sheet);
+    if (!checks.Any() || isSound) return {Outcome::kMade, sheet};
+    refused.fault = RepairAndCheckSheet(sheet, checks);
     if (refused.fault == Fault::kNone) return {Outcome::kMade, sheet};
     Delete({sheet});
   }
@@ -342,7 +359,7 @@ PK_UVBOX_t KernelBox(v5::CC5Face& face, const KernelSurface& surface) {
 }
 
 // The edges' curves in space cut into a sheet of the surface, when no loop could be trimmed.
-FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool check) {
+FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, SheetChecks checks) {
   CurvesOnSurface curves;
   const bool collected = ForEachEdge(face, [&](int loopIndex, v5::CC5CurveSegment& edge) {
     const std::optional<KernelCurve> curve = MakeKernelCurve(edge);
@@ -353,8 +370,8 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
     return true;
   });
   if (!collected) return {};
-  const SheetCheck sound = [check](PK_BODY_t sheet) {
-    return !check || RepairAndCheckSheet(sheet) == Fault::kNone;
+  const SheetCheck sound = [checks](PK_BODY_t sheet) {
+    return !checks.Any() || RepairAndCheckSheet(sheet, checks) == Fault::kNone;
   };
   const PK_UVBOX_t box = KernelBox(face, surface);
   FirstImprint first;
@@ -365,8 +382,8 @@ FaceSheet TrimByImprint(v5::CC5Face& face, const KernelSurface& surface, bool ch
 }
 
 // `ahead`, if given, is the first attempt made already.
-FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, EdgeCurveMap& map,
-               const FaceTraces* traces, SheetAhead* ahead = nullptr) {
+FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, SheetChecks checks,
+               EdgeCurveMap& map, const FaceTraces* traces, SheetAhead* ahead = nullptr) {
   // V5's normals point into the material, and its senses hold in the stored parameters.
   const auto mustTurn = [&] {
     const bool isInward = !face.IsReversedInSkin().value_or(false);
@@ -402,11 +419,11 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
       curves = CollectLoopCurves(face, surface, route, traces);
     }
     bool isTurned = false;
-    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, check, isAhead && turnAhead, &isTurned);
+    FaceSheet made = MakeTrimmedSheet(surface.tag, curves, checks, isAhead && turnAhead, &isTurned);
     if (made.outcome == Outcome::kNotTrimmed && DropShortCurves(curves))
-      made = MakeTrimmedSheet(surface.tag, curves, check);
-    if (made.outcome == Outcome::kNotTrimmed && check && CutOutLoops(curves))
-      made = MakeTrimmedSheet(surface.tag, curves, check);
+      made = MakeTrimmedSheet(surface.tag, curves, checks);
+    if (made.outcome == Outcome::kNotTrimmed && checks.Any() && CutOutLoops(curves))
+      made = MakeTrimmedSheet(surface.tag, curves, checks);
     if (made.outcome == Outcome::kNoArea) return made;
     if (made.outcome != Outcome::kMade) {
       fault = made.fault;
@@ -422,7 +439,7 @@ FaceSheet Trim(v5::CC5Face& face, const KernelSurface& surface, bool check, Edge
     return made;
   }
   ScopedMark mark;
-  FaceSheet made = TrimByImprint(face, surface, check);
+  FaceSheet made = TrimByImprint(face, surface, checks);
   if (made.outcome != Outcome::kMade) return {.fault = fault};
   orient(made.sheet);
   mark.Commit();
@@ -689,8 +706,8 @@ void DropSheetAhead(const SheetAhead& ahead) {
   Delete(made);
 }
 
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves, const FaceTraces* traces,
-                    std::optional<SheetAhead> ahead) try {
+FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
+                    const FaceTraces* traces, std::optional<SheetAhead> ahead) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   const auto without = [&](FaceSheet sheet) {
@@ -720,17 +737,17 @@ FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves, const F
       surface = make(*given, *box);
     }
     if (!surface) break;
-    made = Trim(face, *surface, check, curves, traces, first);
+    made = Trim(face, *surface, checks, curves, traces, first);
     ahead.reset();
-    if (made.outcome == Outcome::kNotTrimmed && check)
+    if (made.outcome == Outcome::kNotTrimmed && checks.Any())
       if (const std::optional<KernelSurface> unfolded = Unfolded(*surface))
-        made = Trim(face, *unfolded, check, curves, traces);
+        made = Trim(face, *unfolded, checks, curves, traces);
     // The check looks for no degeneracy, so a face that fails for any reason is tried on its
     // surface without them.
-    if (made.outcome == Outcome::kNotTrimmed && check &&
+    if (made.outcome == Outcome::kNotTrimmed && checks.Any() &&
         (made.fault == Fault::kDegenerate || made.fault == Fault::kOther))
       if (const std::optional<KernelSurface> mended = WithoutDegeneracies(*surface))
-        made = Trim(face, *mended, check, curves, traces);
+        made = Trim(face, *mended, checks, curves, traces);
     if (made.outcome == Outcome::kMade) {
       mark.Commit();
       isKept = true;

@@ -15,6 +15,13 @@
 
 namespace quilmora::reader {
 
+// The host's options for a made sheet.
+struct SheetChecks {
+  bool check = false;   // Its faults are looked for, and lead to the repair that may mend them.
+  bool repair = false;  // Its edges and faces are mended, and its tiny faces taken out, first.
+  bool Any() const { return check || repair; }
+};
+
 struct FaceSheet {
   enum class Outcome {
     kMade,
@@ -41,6 +48,9 @@ struct FaceSheet {
 // The first fault that names a repair: a degenerate entity before a self-intersection, which is
 // the trimming curves' when it is a curve's and the surface's otherwise.
 FaceSheet::Fault FaultOf(std::span<const PK_check_fault_t> faults);
+// Mends the sheet as `checks` ask and says what of it is still wrong; with `repair`, a sheet whose
+// faces are all too small to keep is refused.
+FaceSheet::Fault RepairAndCheckSheet(PK_BODY_t sheet, SheetChecks checks);
 
 // What of a face's sheet needs no kernel: read ahead, for many faces at once. Whatever could not
 // be read ahead is worked out again where it is needed, so that a failure falls where it did.
@@ -122,11 +132,11 @@ bool IsStillThere(const SheetAhead& ahead);
 // Deletes what it made, for a face that will not use it.
 void DropSheetAhead(const SheetAhead& ahead);
 
-// The sheet's normal points out of the skin. With `check`, a sheet with faults that cannot be
+// The sheet's normal points out of the skin. With `checks`, a sheet with faults that cannot be
 // repaired counts as not trimmed. Its curves are entered in `curves`. Failed attempts leave
 // nothing in the partition.
 // `traces`, if given, must be of this face, and `ahead` made of it and still there.
-FaceSheet MakeSheet(v5::CC5Face& face, bool check, EdgeCurveMap& curves,
+FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
                     const FaceTraces* traces = nullptr, std::optional<SheetAhead> ahead = {});
 
 }  // namespace quilmora::reader

@@ -48,15 +48,24 @@ PK_BODY_t WholeSheet(PK_SURF_t surface, PK_UVBOX_t box) {
   return Ask(PK_SURF_make_sheet_body, surface, box);
 }
 
-// Boundary length, or a negative value when the sheet has none to measure.
-double Periphery(PK_BODY_t sheet, double& area) {
-  double periphery = -1;
-  area = 0;
-  if (PK_TOPOL_eval_mass_props(1, &sheet, 0.5, &area, &periphery) != PK_ERROR_no_errors) return -1;
-  return periphery;
+std::optional<SheetMeasures> Measure(PK_BODY_t sheet) {
+  SheetMeasures measures;
+  if (PK_TOPOL_eval_mass_props(1, &sheet, 0.5, &measures.area, &measures.periphery))
+    return std::nullopt;
+  return measures;
 }
 
 }  // namespace
+
+TrimVerdict JudgeTrimmedSheet(std::optional<SheetMeasures> measured, double total, bool exact) {
+  constexpr double kLeastArea = 1e-10, kLeastLength = 1e-16;
+  const double allowed = (exact ? 0.01 : 0.05) * total;
+  // Unmeasured, the boundary is taken as right after an exact match and as far off otherwise.
+  const double periphery =
+      !measured || total < kLeastLength ? (exact ? total : 10 * total) : measured->periphery;
+  if (std::abs(periphery - total) > allowed) return TrimVerdict::kRetry;
+  return measured && measured->area < kLeastArea ? TrimVerdict::kRefuse : TrimVerdict::kAccept;
+}
 
 PK_BODY_t ImprintAndDelete(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurface& curves,
                            const SheetCheck& check, FirstImprint* first) {
@@ -160,15 +169,12 @@ PK_BODY_t ImprintAndTrim(PK_SURF_t surface, PK_UVBOX_t box, const CurvesOnSurfac
       exact = match != faces.end();
       kept = {exact ? *match : faces.front()};
     }
-    const double allowed = (exact ? 0.01 : 0.05) * total;
     for (const bool keep : {true, false}) {
       ScopedMark trim;
       if (PK_BODY_trim(sheet, CountOf(made), made.data(), CountOf(kept), kept.data(), keep)) break;
-      double area = 0;
-      double periphery = Periphery(sheet, area);
-      if (periphery < 0 || total < 1e-16) periphery = exact ? total : 10 * total;
-      if (std::abs(periphery - total) > allowed) continue;
-      if (area < 1e-10) return PK_ENTITY_null;
+      const TrimVerdict verdict = JudgeTrimmedSheet(Measure(sheet), total, exact);
+      if (verdict == TrimVerdict::kRetry) continue;
+      if (verdict == TrimVerdict::kRefuse) return PK_ENTITY_null;
       if (!check(sheet)) return PK_ENTITY_null;
       trim.Commit();
       attempt.Commit();

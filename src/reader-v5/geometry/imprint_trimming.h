@@ -4,6 +4,7 @@
 #include <quilmora/kernel.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quilmora::reader {
@@ -25,6 +26,15 @@ struct FirstImprint {
   bool failed = false;
   std::size_t edges = 0;
 };
+
+struct SheetMeasures {
+  double area = 0, periphery = 0;
+};
+enum class TrimVerdict { kAccept, kRetry, kRefuse };
+// Whether a trimmed sheet is the face whose curves are `total` long, by its measures if the kernel
+// could take them: its boundary must be as long, within 1 % after a match of its edges with the
+// curves and 5 % otherwise, and it must have an area.
+TrimVerdict JudgeTrimmedSheet(std::optional<SheetMeasures> measured, double total, bool exact);
 
 // Imprints the outer loop, keeps the faces inside it, then imprints the inner loops and drops the
 // faces inside them. Null on failure, which leaves nothing behind.
