@@ -98,16 +98,32 @@ void MakePlateWithHiddenLine() {
   line.SetVisibility(kHidden);
 }
 
-void MakeTornBox() {
+namespace {
+
+// The torn box's shell, moved `x` along.
+int TornShell(double x) {
+  std::vector<Vec3> corners(std::begin(kCorners), std::end(kCorners));
+  for (Vec3& corner : corners) corner.x += x;
   FaceBuilder builder;
-  builder.AddPolygon(kCorners, {0, 2, 3, 1});
-  const int top = CQNRPlanarSurface().CreateEntity({{0, 0, 10}, kXy.uVector, kXy.vVector});
+  builder.AddPolygon(corners, {0, 2, 3, 1});
+  const int top = CQNRPlanarSurface().CreateEntity({{x, 0, 10}, kXy.uVector, kXy.vVector});
   builder.AddFace({{4, 5, Segment(top, {0, 0}, {40, 0})},
                    {5, 7, Segment(top, {40, 0}, {40, 27})},
                    {7, 6, Segment(top, {0, 30}, {40, 30})},
                    {6, 4, Segment(top, {0, 0}, {0, 30})}});
-  builder.AddBox(kBlock, 2);
-  MakeSolid({CQNRShell().CreateEntity(builder.Make(), true)});
+  builder.AddBox({kBlock.low + Vec3{x, 0, 0}, kBlock.high + Vec3{x, 0, 0}}, 2);
+  return CQNRShell().CreateEntity(builder.Make(), true);
+}
+
+}  // namespace
+
+void MakeTornBox() { MakeSolid({TornShell(0)}); }
+
+void MakeCubeBesideTwoTornBoxes() {
+  CQNRSolidBody solid;
+  EXPECT_GT(solid.CreateEntity(std::array{MakeLump({MakeBoxShell({{-20, 0, 0}, {-10, 10, 10}})}),
+                                          MakeLump({TornShell(0)}), MakeLump({TornShell(50)})}),
+            0);
 }
 
 void MakeLiftedLid() { MakeLidLiftedBy(900); }

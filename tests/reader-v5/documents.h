@@ -33,6 +33,8 @@ void MakeStretchedAxisSystem();
 void MakePlateWithHiddenLine();
 // A solid whose top face has a corner 3 mm away from where the walls have it.
 void MakeTornBox();
+// One solid of three lumps: a 10 mm cube that closes, and two torn boxes that do not.
+void MakeCubeBesideTwoTornBoxes();
 // The torn box's walls under a whole lid whose plane lies 900 mm too high, as a damaged coordinate
 // puts it.
 void MakeLiftedLid();

@@ -227,6 +227,15 @@ TEST_F(Part, ALostFaceIsReportedAndCounted) {
   EXPECT_EQ(std::tuple(solids.found, solids.translated, solids.failed), std::tuple(1, 0, 1));
 }
 
+TEST_F(Part, TheSheetsBesideAVolumesSolidGoOutEachAloneAndUnnamed) {
+  const Bodies bodies =
+      TranslateToTags(test::WritePart(folder_ / "Mixed.CATPart", test::MakeCubeBesideTwoTornBoxes));
+  std::vector<std::string> solids, sheets;
+  for (const PK_BODY_t body : bodies) (IsSheet(body) ? sheets : solids).push_back(NameOf(body));
+  EXPECT_EQ(solids, std::vector<std::string>{"PartBody"});
+  EXPECT_EQ(sheets, (std::vector<std::string>{"", ""}));
+}
+
 TEST_F(Part, AFaceThatDamageMovedFarIsNotKnittedToItsNeighbours) {
   const Bodies bodies =
       TranslateToTags(test::WritePart(folder_ / "Lifted.CATPart", test::MakeLiftedLid));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "model-v5/entities/part_entities.h"
 #include "reader-v5/exporters/face_exporter.h"
 #include "reader-v5/kernel/attributes.h"
 #include "translation/kernel_calls.h"
@@ -26,12 +27,15 @@ int ExpPsBody::Complete() {
   translator_.SetLayerPassing(true);
   if (auto* group = Enclosing<ExpPsMultiLumpBody>()) {
     group->SetSolidName(Self().GetOwnerDisplayName().value_or(Self().GetName()));
-    group->Add(CutVoids(), /*fromSolid=*/true);
+    bool isCut = true;
+    const Bodies lumps = CutVoids(isCut);
+    // Lumps whose voids could not be cut lead the group, as the bodies of one volume.
+    group->Add(lumps, /*fromSolid=*/true, /*atFront=*/!isCut);
   }
   return v5::kExported;
 }
 
-Bodies ExpPsBody::CutVoids() {
+Bodies ExpPsBody::CutVoids(bool& isCut) {
   Bodies lumps;
   for (const Bodies& skin : skins_) lumps.insert(lumps.end(), skin.begin(), skin.end());
   if (skins_.size() <= 1 || lumps.size() <= 1) return lumps;
@@ -57,6 +61,7 @@ Bodies ExpPsBody::CutVoids() {
       !PK_BODY_boolean_2(container, CountOf(voids), voids.data(), PK_boolean_subtract))
     return *outer;
   translator_.LogEntityMessage(Self(), message::kVoidsNotCut);
+  isCut = false;
   return lumps;
 }
 
@@ -66,6 +71,11 @@ int ExpPsMultiLumpBody::Export() {
   if (!isSolid_ && Self().GetMemberCount() == 1) {
     const std::unique_ptr<v5::CC5Entity> member = Self().GetMember(0);
     auto* skin = dynamic_cast<v5::CC5Skin*>(member.get());
+    if (skin && skin->GetMemberCount() == 1 && !skin->GetFace(0)) {
+      // The group is its one face, so it is not walked; the face is still reported lost.
+      skin->GetPart().ReportLost(skin->GetGeometry().GetLink(skin->GetRecord(), 0), *skin);
+      return v5::kNotExported;
+    }
     if (skin && skin->HoldsOnlyDatumPlanes()) return v5::kExported;
   }
   translator_.Announce(isSolid_ ? "SOLIDGROUP" : "SHEETGROUP", Self().GetRecord());
@@ -98,13 +108,16 @@ std::string ExpPsMultiLumpBody::WrittenFaces() {
   std::string text;
   for (const auto& [name, faces] : written_) {
     text += fmt::format("{}{} face{}", text.empty() ? " (" : ", ", faces, faces == 1 ? "" : "s");
-    if (name != Self().GetName()) text += fmt::format(" in \"{}\"", name);
+    if (name.empty())
+      text += " in sheets of no name";
+    else if (name != Self().GetName())
+      text += fmt::format(" in \"{}\"", name);
   }
   return text.empty() ? text : text + ")";
 }
 
-void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid) {
-  bodies_.insert(bodies_.end(), bodies.begin(), bodies.end());
+void ExpPsMultiLumpBody::Add(const Bodies& bodies, bool fromSolid, bool atFront) {
+  bodies_.insert(atFront ? bodies_.begin() : bodies_.end(), bodies.begin(), bodies.end());
   isSolid_ |= fromSolid;
   isLeftOpen_ |= fromSolid && !std::ranges::all_of(bodies, IsSolid);
 }
@@ -131,7 +144,11 @@ void ExpPsMultiLumpBody::CompleteJoinedBodies() {
   const std::string& partName = translator_.GetPartName();
   const bool solidsOut =
       CompleteAsOne(solids, solidName_.empty() ? partName + "_SOLID" : solidName_);
-  const bool sheetsOut = CompleteAsOne(sheets, partName + "_SHEETS");
+  // Beside a volume's solids, its sheets are what did not close: each goes out as it is, with no
+  // name, which would make it pass for a body of its own.
+  const bool sheetsOut = isSolid_ && !solids.empty()
+                             ? CompleteEachAlone(sheets, partName + "_SHEETS")
+                             : CompleteAsOne(sheets, partName + "_SHEETS");
   ReportOutcome(solidsOut && sheetsOut, !solids.empty());
 }
 
@@ -170,6 +187,19 @@ bool ExpPsMultiLumpBody::CompleteAsOne(const Bodies& bodies, const std::string& 
     const int faces = FaceCount(body);
     const bool added = translator_.AddBody(body, translator_.NextItemName(), appearance);
     if (added) NoteWritten(faces, name);
+    allWentOut &= added;
+  }
+  return allWentOut;
+}
+
+bool ExpPsMultiLumpBody::CompleteEachAlone(const Bodies& bodies, const std::string& itemName) {
+  const Appearance appearance = SelectionAppearance();
+  bool allWentOut = true;
+  for (const PK_BODY_t body : bodies) {
+    if (!Self().IsShown()) PsMarkHiddenBody(body);
+    const int faces = FaceCount(body);
+    const bool added = translator_.AddBody(body, itemName, appearance);
+    if (added) NoteWritten(faces, "");
     allWentOut &= added;
   }
   return allWentOut;

@@ -29,7 +29,7 @@ class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
   int Complete() override;
 
   // `fromSolid`: they stand for a V5 volume, so any that is not a solid is a loss.
-  void Add(const Bodies& bodies, bool fromSolid);
+  void Add(const Bodies& bodies, bool fromSolid, bool atFront = false);
   // Each is told once the group is written, since only then is it known what went out of it.
   void NoteMissingFaces(std::span<const LostFace> faces);
   void SetSolidName(std::string name) { solidName_ = std::move(name); }
@@ -40,8 +40,9 @@ class ExpPsMultiLumpBody final : public Exporter<v5::CC5Group> {
   void CompleteJoinedBodies();
   // Returns whether all went out.
   bool CompleteAsOne(const Bodies& bodies, const std::string& name);
+  bool CompleteEachAlone(const Bodies& bodies, const std::string& itemName);
   void ReportOutcome(bool allWentOut, bool hasSolids);
-  // A body of so many faces went out under `name`.
+  // A body of so many faces went out under `name`, empty for none.
   void NoteWritten(int faces, const std::string& name);
   // " (9 faces)", or " (5 faces in "Part_SHEETS")" where they went out under another name, as
   // `info` lists the output; empty if nothing went out.
@@ -66,7 +67,8 @@ class ExpPsBody final : public Exporter<v5::CC5Body> {
   void AddSkin(Bodies lumps) { skins_.push_back(std::move(lumps)); }
 
  private:
-  Bodies CutVoids();
+  // `isCut` is false where the voids could not be cut, and the lumps are given as they were.
+  Bodies CutVoids(bool& isCut);
 
   std::vector<Bodies> skins_;
 };
