@@ -1,5 +1,6 @@
 // curves_test.cpp: members of a composite curve joined into one B-curve.
 #include "kernel_fixture.h"
+#include "reader-v5/exporters/wireframe_exporters.h"
 #include "reader-v5/geometry/kernel_curves.h"
 
 namespace quilmora::reader {
@@ -40,6 +41,15 @@ TEST_F(CompositeCurves, MembersThatRunEitherWayAreTurnedIntoOneChain) {
 TEST_F(CompositeCurves, MembersApartAreNotJoined) {
   const std::vector members{Line({0, 0, 0}, {0.01, 0, 0}), Line({0.0101, 0, 0}, {0.02, 0, 0})};
   EXPECT_EQ(CombineIntoOneBCurve(members), PK_ENTITY_null);
+}
+
+TEST(ConicWireValues, AnglesStartWithinATurn) {
+  const v5::CanonicalConic arc{v5::CanonicalConic::Kind::kEllipse, {}, 2, 2, {-kPi / 2, kPi / 2}};
+  const auto [kind, values] = ConicWireValues(arc);
+  EXPECT_EQ(kind, ZQM_WIRE_ARC);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_NEAR(values[values.size() - 2], 270, 1e-12);
+  EXPECT_NEAR(values.back(), 450, 1e-12);
 }
 
 }  // namespace

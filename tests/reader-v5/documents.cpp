@@ -86,6 +86,13 @@ void MakeWireframe() {
   EXPECT_GT(CQNRAxisSystem().CreateEntity({.origin = {10, 20, 30}}, "Datum"), 0);
 }
 
+void MakeFarComposite() {
+  constexpr double kFar = 2e6;
+  const CurveMember members[] = {LineMember{{0, 0, 0}, {kFar, 0, 0}},
+                                 LineMember{{kFar, 0, 0}, {kFar, kFar, 0}}};
+  EXPECT_GT(CQNRCompositeCurve().CreateEntity(members), 0);
+}
+
 void MakeStretchedAxisSystem() {
   EXPECT_GT(CQNRAxisSystem().CreateEntity({.x = {2, 0, 0}, .origin = {1, 2, 3}}, "Stretched"), 0);
   EXPECT_GT(CQNRAxisSystem().CreateEntity({.origin = {10, 20, 30}}, "Datum"), 0);

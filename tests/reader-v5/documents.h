@@ -27,6 +27,8 @@ inline constexpr double kPlateVolume = 12000 - 250 * kPi;
 void MakeHiddenHollowCube();
 // A line, a circle, a spline, a point and an axis system.
 void MakeWireframe();
+// A composite of two lines 2 km long, as far as V5 draws an infinite line.
+void MakeFarComposite();
 // An axis system whose x axis is twice as long as the others, then a sound one at 10, 20, 30.
 void MakeStretchedAxisSystem();
 // The drilled plate, and a hidden line beside it.

@@ -284,6 +284,19 @@ TEST_F(Part, WiresAndPointsBecomeBodiesOrValues) {
   EXPECT_EQ(listed[ZQM_WIRE_SPLINE].size(), 3u + 8 + 12);
 }
 
+TEST_F(Part, ACompositeOfNoMemberThatWentOutIsALoss) {
+  static TranslationSummaryRow composites;
+  AMBRISK(ZQM_SetSummaryFnPtr)
+  ([](int, const TranslationSummaryRow* rows) { composites = rows[5]; });
+  options_.compositeCurves = 1;
+  EXPECT_TRUE(
+      TranslateToTags(test::WritePart(folder_ / "Far.CATPart", test::MakeFarComposite)).empty());
+  EXPECT_EQ(losses_,
+            "body \"Curve.1\", a curve: A composite curve could not be made and was left out.\n");
+  EXPECT_EQ(std::tuple(composites.found, composites.translated, composites.failed),
+            std::tuple(1, 0, 1));
+}
+
 // The host hears only of the axis systems whose frames the kernel made.
 TEST_F(Part, AnAxisSystemThatTheKernelRefusesIsNotListed) {
   const os::Path part =

@@ -45,17 +45,24 @@ WireValues LineValues(const v5::CanonicalLine& line) {
   return wire;
 }
 
-WireValues EllipseValues(const v5::CanonicalConic& conic) {
-  constexpr double kDegrees = 180 / kPi;
+}  // namespace
+
+std::pair<int, std::vector<double>> ConicWireValues(const v5::CanonicalConic& conic) {
+  constexpr double kDegrees = 180 / kPi, kTurn = 360;
   const Transform& frame = conic.frame;
   WireValues wire{conic.a == conic.b ? ZQM_WIRE_ARC : ZQM_WIRE_ELLIPSE};
   for (const int row : {0, 1, 2}) wire.Add(Vec3{frame.origin[row], frame.x[row], frame.y[row]});
   wire.Add(frame.origin);
   wire.values.push_back(conic.a);
   if (wire.kind == ZQM_WIRE_ELLIPSE) wire.values.insert(wire.values.end(), {conic.b, 0});
-  wire.values.insert(wire.values.end(), {conic.range.low * kDegrees, conic.range.high * kDegrees});
-  return wire;
+  // Hosts read the angles from a start in [0, 360).
+  const double raise = conic.range.low < 0 ? kTurn : 0;
+  wire.values.insert(wire.values.end(),
+                     {conic.range.low * kDegrees + raise, conic.range.high * kDegrees + raise});
+  return {wire.kind, std::move(wire.values)};
 }
+
+namespace {
 
 WireValues SplineValues(const nurbs::Curve& spline) {
   const std::vector<double>& knots = spline.Knots().Values();
@@ -73,7 +80,10 @@ std::optional<WireValues> ValuesOf(v5::CC5CurveSegment& segment) try {
   if (const std::optional<v5::CanonicalCurve> canonical = curve->GetCanonicalData(range)) {
     if (const auto* line = std::get_if<v5::CanonicalLine>(&*canonical)) return LineValues(*line);
     const auto& conic = std::get<v5::CanonicalConic>(*canonical);
-    if (conic.kind == v5::CanonicalConic::Kind::kEllipse) return EllipseValues(conic);
+    if (conic.kind == v5::CanonicalConic::Kind::kEllipse) {
+      auto [kind, values] = ConicWireValues(conic);
+      return WireValues{kind, std::move(values)};
+    }
   }
   return SplineValues(PolynomialSpaceSpline(*curve, *range));
 } catch (const nurbs::Error&) {
@@ -195,8 +205,9 @@ int ExpPsCompositeCurve::Export() {
 
 int ExpPsCompositeCurve::Complete() {
   translator_.EnableCurves();
-  if (members_.empty()) return v5::kExported;
-  const bool made = ExportWires();
+  // One member made its own wire; in the wireframe list the members are the composite.
+  if (!HasSeveralMembers() || translator_.GetWireframeList()) return v5::kExported;
+  const bool made = !members_.empty() && ExportWires();
   if (!made) translator_.LogEntityMessage(Self(), message::kNoComposite);
   translator_.GetCounters()[Slot::kCompositeCurves].Count(made);
   return v5::kExported;

@@ -1,10 +1,15 @@
 // wireframe_exporters.h: points, axis systems and curves.
 #pragma once
+#include "model-v5/entities/curve.h"
 #include "model-v5/entities/point.h"
 #include "reader-v5/exporters/translator.h"
 #include "reader-v5/geometry/kernel_curves.h"
 
 namespace quilmora::reader {
+
+// An arc's or an ellipse's values in the host's wireframe list, and its kind (ZQM_WIRE_ARC or
+// ZQM_WIRE_ELLIPSE).
+std::pair<int, std::vector<double>> ConicWireValues(const v5::CanonicalConic& conic);
 
 // For every kind of point.
 class ExpPsPoint final : public Exporter<v5::CC5Point> {
