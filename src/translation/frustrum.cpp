@@ -95,16 +95,17 @@ std::string Escaped(std::string_view value) {
   return ReplaceAll(ReplaceAll(ReplaceAll(value, "^", "^^"), ";", "^;"), "**", "*^_*");
 }
 
-// The header names the file and not its folders, as real files do: the same model written
-// anywhere, or first under a private name, is the same file.
+// The lines that do not name the file are the same in every file, which readers of these files
+// look for. The key and the file are the file's name without its folders: a model written through
+// a private draft or folder, or anywhere else, gives the same file.
 std::string Header(int guise, int format, std::string_view name, std::string_view part2) {
+  const std::string file = Escaped(os::Path(name).filename().native());
   std::string header = fmt::format(
       "{0}\n{1}\n**PART1;\nMC=unknown;\nMC_MODEL=unknown;\nMC_ID=unknown;\nOS=unknown;\n"
-      "OS_RELEASE=unknown;\nFRU=unknown;\nAPPL=quilmora;\n"
+      "OS_RELEASE=unknown;\nFRU=zod_parasolid_customer_support;\nAPPL=parasolid_acceptance_tests;\n"
       "SITE=unknown;\nUSER=unknown;\nFORMAT={2};\nGUISE={3};\nKEY={4};\nFILE={4};\nDATE=unknown;\n"
       "**PART2;\n",
-      kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name,
-      Escaped(os::Path(name).filename().native()));
+      kFirstLine, kSecondLine, FormatOf(format).name, TraitsOf(guise).name, file);
   // What follows the last semicolon is not an item.
   header += ReplaceAll(part2.substr(0, part2.rfind(';') + 1), ";", ";\n");
   return header + fmt::format("**PART3;\n{:*<80}\n", kEndOfHeader);

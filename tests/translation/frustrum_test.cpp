@@ -51,8 +51,13 @@ TEST_F(Frustrum, WritesUnderExactlyTheNameGivenAndReadsItBack) {
   ASSERT_EQ(status_, kOk);
   const std::string text = test::ReadText(path);
   EXPECT_NE(text.find("FORMAT=text;\nGUISE=transmit;\n"), text.npos);
-  // The header names the program that wrote the file.
-  EXPECT_NE(text.find("\nAPPL=quilmora;\n"), text.npos);
+  // The lines that do not name the file are those of every such file; the key and the file are
+  // its name alone, with what would end a field escaped.
+  EXPECT_NE(text.find("\nOS_RELEASE=unknown;\nFRU=zod_parasolid_customer_support;\n"
+                      "APPL=parasolid_acceptance_tests;\nSITE=unknown;\n"),
+            text.npos);
+  const std::string escaped = "Mod\xC3\xA8le^;*^_*END_OF_HEADER.X_T";
+  EXPECT_NE(text.find("\nKEY=" + escaped + ";\nFILE=" + escaped + ";\nDATE=unknown;\n"), text.npos);
   EXPECT_NE(text.find("**PART2;\nA=1;\nB=2;\n**PART3;\n**END_OF_HEADER*"), text.npos);
   EXPECT_EQ(text.find("**END_OF_HEADER"), text.rfind("**END_OF_HEADER"));
   EXPECT_EQ(FirstLine(path), "T51\n");
