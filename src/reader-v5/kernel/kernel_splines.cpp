@@ -1,6 +1,7 @@
 // kernel_splines.cpp: lays knots and control points out in the kernel's standard forms.
 #include "reader-v5/kernel/kernel_splines.h"
 
+#include "nurbs/edit.h"
 #include "reader-v5/kernel/import_tolerances.h"
 #include "reader-v5/kernel/partitions.h"
 
@@ -42,8 +43,8 @@ PK_CURVE_t MakeBCurve(const nurbs::Curve& curve, int dimension, double scale, bo
 
 }  // namespace
 
-PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve, bool periodic) {
-  return MakeBCurve(curve, 3, kMetresPerMillimetre, periodic);
+PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve) {
+  return MakeBCurve(curve, 3, kMetresPerMillimetre, curve.IsClosed());
 }
 
 PK_CURVE_t UvCurveToBCurve(const nurbs::Curve& curve) { return MakeBCurve(curve, 2, 1, false); }
@@ -62,12 +63,13 @@ PK_CURVE_t UvCurveForm::Embed(PK_SURF_t surface) {
   return Ask(PK_BCURVE_embed_in_surf, &form, surface);
 }
 
-PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface, bool periodicU, bool periodicV) {
+PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface) {
   const bool rational = surface.IsRational();
   KnotsToDistinct u(surface.KnotsU()), v(surface.KnotsV());
   std::vector<double> vertices = Vertices(surface.Points(), 3, rational, kMetresPerMillimetre);
-  const PK_BSURF_sf_t form{u.Form(periodicU), v.Form(periodicV), 3 + rational, rational,
-                           vertices.data()};
+  const PK_BSURF_sf_t form{u.Form(nurbs::IsClosed(surface, nurbs::Direction::kU)),
+                           v.Form(nurbs::IsClosed(surface, nurbs::Direction::kV)), 3 + rational,
+                           rational, vertices.data()};
   return Ask(PK_BSURF_create, &form);
 }
 

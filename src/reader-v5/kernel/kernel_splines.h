@@ -11,8 +11,8 @@ namespace quilmora::reader {
 
 // Each returns the null tag if the kernel refuses. Knots are never scaled.
 
-// From millimetres.
-PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve, bool periodic = false);
+// From millimetres. A curve whose ends meet is made periodic.
+PK_CURVE_t NurbsCurveToBCurve(const nurbs::Curve& curve);
 // A curve in a surface's parameters, as it is.
 PK_CURVE_t UvCurveToBCurve(const nurbs::Curve& curve);
 // The arrays of one direction's form.
@@ -45,8 +45,7 @@ class UvCurveForm {
   std::vector<double> vertices_;
 };
 
-// From millimetres.
-PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface, bool periodicU = false,
-                              bool periodicV = false);
+// From millimetres. A surface is made periodic in each direction in which its sides meet.
+PK_SURF_t NurbsSurfaceToBSurf(const nurbs::Surface& surface);
 
 }  // namespace quilmora::reader
