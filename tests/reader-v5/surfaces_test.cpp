@@ -3,6 +3,7 @@
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/linked_surfaces.h"
 #include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/spline_surfaces.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
 
@@ -76,6 +77,34 @@ TEST_F(Surfaces, DerivedOnesLandOnTheRightSide) {
   ExpectSame("turned", moved(kRightHanded), {0, 8}, PK_CLASS_cone);
   ExpectSame("mirrored", moved(kLeftHanded), {0, 8}, PK_CLASS_cone);
   ExpectSame("stretched", moved({.x = {3, 0, 0}}), {0, 8}, PK_CLASS_bsurf);
+}
+
+// A face on part of a spline gets the part of it that it uses, unless the spline closes that way.
+TEST_F(Surfaces, ASplineIsCutToItsFaceExceptWhereItCloses) {
+  const nurbs::KnotVector u = nurbs::KnotVector::FromBreaks(3, std::vector<double>{0, 1, 2, 3}, 1);
+  const struct {
+    const char* name;
+    double lastX;
+    Interval used;
+  } cases[] = {{"open", 3, {1, 2}}, {"closed", 0, {0, 3}}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    // A loop of six poles whose last is the first where it closes, swept 10 mm in z.
+    const Vec3 loop[] = {{0, 0, 0},  {10, 0, 0}, {10, 10, 0},
+                         {0, 10, 0}, {-5, 5, 0}, {row.lastX, 0, 0}};
+    std::vector<Vec3> net;
+    for (const Vec3& pole : loop)
+      for (const double z : {0.0, 10.0}) net.push_back(pole + Vec3{0, 0, z});
+    const nurbs::Surface spline(u, nurbs::KnotVector::Bezier(1), net);
+    const auto surface =
+        Make<v5::CC5BSplineSurface>(v5::BSplineSurfaceRecord{spline, {{0, 1, 2, 3}}, {{0, 1}}});
+    const std::optional<KernelSurface> made = MakeSurface(*surface, {{1, 2}, {0, 1}});
+    ASSERT_TRUE(made && made->tag);
+    EXPECT_FALSE(made->isFitted);
+    const PK_UVBOX_t box = Ask<PK_UVBOX_t>(PK_SURF_ask_uvbox, made->tag);
+    EXPECT_NEAR(box.u.low, row.used.low, 1e-9);
+    EXPECT_NEAR(box.u.high, row.used.high, 1e-9);
+  }
 }
 
 TEST(UvLines, GoRoundAtMostOnce) {

@@ -147,8 +147,14 @@ template <>
 KernelSurface ExpPsBSplineSurface::MakeSurface(const v5::CC5BSplineSurface& surface,
                                                const UvBox& box) {
   const nurbs::Surface& whole = surface.GetData().surface;
+  // Where the surface closes on itself it is periodic, and a face may run across its seam: that
+  // direction is left whole.
+  const auto used = [&](nurbs::Direction direction, Interval range) {
+    const nurbs::KnotVector& knots = whole.Knots(direction);
+    return nurbs::IsClosed(whole, direction) ? knots.Domain() : Restricted(knots, range);
+  };
   return {NurbsSurfaceToBSurf(
-      nurbs::Segment(whole, Restricted(whole.KnotsU(), box.u), Restricted(whole.KnotsV(), box.v)))};
+      nurbs::Segment(whole, used(nurbs::Direction::kU, box.u), used(nurbs::Direction::kV, box.v)))};
 }
 
 // A ruled surface is polynomial, so its block is exact.
