@@ -52,9 +52,12 @@ class VertexSearch {
 
     if (ownGap <= tolerance_ && IsOpen()) {
       const std::optional<Interval> limits = curve_.GetParameterLimits();
-      const bool competes = (!limits || limits->Contains(mapped)) && mappedGap <= tolerance_ &&
-                            (std::abs(guess - mapped) > kSameParameter || mappedGap < ownGap);
-      return competes ? Found{mapped, guess} : Found{guess};
+      const bool fits = (!limits || limits->Contains(mapped)) && mappedGap <= tolerance_;
+      const bool isOther = std::abs(guess - mapped) > kSameParameter;
+      // The curve's end is taken, unless the stored parameter is another place just as near; one
+      // nearer or elsewhere stays the alternative, for the loop to settle by its neighbours.
+      if (fits && isOther && std::abs(ownGap - mappedGap) < kSlack) return {mapped, guess};
+      return fits && (isOther || mappedGap < ownGap) ? Found{guess, mapped} : Found{guess};
     }
     if (!range_.Contains(mapped, kSlack)) {
       if (const std::optional<double> inside = curve_.ProjectPointFull(vertex_, tolerance_)) {
