@@ -33,10 +33,13 @@ std::optional<double> FindStoredParameter(const C5GeomContext& geometry, int poi
 
 class VertexSearch {
  public:
-  VertexSearch(const CC5Curve& curve, const CC5PointOnCurve& point, const Vec3& vertex)
+  // `isReversed`: the curve runs from the edge's end to its start.
+  VertexSearch(const CC5Curve& curve, const CC5PointOnCurve& point, const Vec3& vertex,
+               bool isReversed)
       : curve_(curve),
         point_(point),
         vertex_(vertex),
+        isReversed_(isReversed),
         range_(curve.GetRange()),
         tolerance_(kVertexTolerances.Clamp(point.GetTolerance())) {}
 
@@ -59,7 +62,8 @@ class VertexSearch {
       if (fits && isOther && std::abs(ownGap - mappedGap) < kSlack) return {mapped, guess};
       return fits && (isOther || mappedGap < ownGap) ? Found{guess, mapped} : Found{guess};
     }
-    if (!range_.Contains(mapped, kSlack)) {
+    // A forward curve's stored parameter outside its range is left to the range's adjustment.
+    if (isReversed_ && !range_.Contains(mapped, kSlack)) {
       if (const std::optional<double> inside = curve_.ProjectPointFull(vertex_, tolerance_)) {
         if (mappedGap > tolerance_ || std::abs(mapped - *inside) <= kSameParameter)
           mapped = *inside;
@@ -115,6 +119,7 @@ class VertexSearch {
   const CC5Curve& curve_;
   const CC5PointOnCurve& point_;
   Vec3 vertex_;
+  bool isReversed_;
   Interval range_;
   double tolerance_;
   double best_ = 0, bestGap_ = kInfinity;
@@ -151,7 +156,7 @@ Found FindParameter(CC5CurveSegment& segment, const CC5Curve& curve, int record,
   if (vertex)
     if (const std::optional<Vec3> moved = MovedVertex(segment, curve, side, *vertex))
       vertex = moved;
-  return vertex ? VertexSearch(curve, point, *vertex).Run(side) : Found{};
+  return vertex ? VertexSearch(curve, point, *vertex, segment.IsReversed()).Run(side) : Found{};
 }
 
 }  // namespace
