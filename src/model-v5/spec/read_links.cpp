@@ -113,7 +113,10 @@ SpecReader::LinkFields SpecReader::ReadLinkFields(CC5SpecObject& object, int cod
   }
   if (code == 84 && !Traits().hasIndexedTypes) in_.SkipCompactInts(1);
   if (code == 20 || code == 80) {
-    if (fields.type.IsExternal()) object.ownType_ = {catalog::kUnfound};
+    if (fields.type.IsExternal()) {
+      object.ownType_ = {catalog::kUnfound};
+      object.hasCatalogReference_ = true;
+    }
     typeObjects_.push_back(fields.type.object != nullptr ? fields.type.object : &object);
   }
 
@@ -191,7 +194,10 @@ void SpecReader::ReadOlderLinks(CC5SpecObject& object) {
   bool typed = false;
   if (newType) {
     const Reference reference = ReadReference();
-    if (reference.IsExternal()) object.ownType_ = {catalog::kUnfound};
+    if (reference.IsExternal()) {
+      object.ownType_ = {catalog::kUnfound};
+      object.hasCatalogReference_ = true;
+    }
     object.links_.linkedNumber = IdOf(reference.object, -1);
     if (type == nullptr) type = reference.object;
     typed = reference.IsExternal();

@@ -148,6 +148,7 @@ void SpecReader::ReadTypeReference(CC5SpecObject& object) {
 }
 
 void SpecReader::SetCatalogAndType(CC5SpecObject& object, ByteView blob, int key) const {
+  object.hasCatalogReference_ = true;
   if (object.className_ == "CATSpecObject_Broken") {
     object.ownType_ = {catalog::kUnfound};
     return;

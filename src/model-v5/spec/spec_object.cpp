@@ -38,6 +38,18 @@ const CC5SpecObject* CC5SpecAttribute::FindObjectOfType(SpecType type) const {
   return found == objects.end() ? nullptr : *found;
 }
 
+bool CC5SpecObject::IsOfDocumentType() const {
+  // An instance of such a type may itself stand as the type of others; the chain is short.
+  constexpr int kChainLimit = 8;
+  const CC5SpecObject* type = typeObject_;
+  for (int step = 0; type != nullptr && step < kChainLimit; ++step) {
+    if (type->hasCatalogReference_) return false;
+    if (type->typeObject_ == nullptr || type->typeObject_ == type) return true;
+    type = type->typeObject_;
+  }
+  return false;
+}
+
 std::string_view CC5SpecObject::GetTypeName() const {
   const TypeRow* row = FindType(GetType());
   return row != nullptr ? row->Name() : std::string_view();

@@ -140,6 +140,8 @@ class CC5SpecObject {
   std::string_view GetStoredTypeName() const {
     return typeObject_ != nullptr ? typeObject_->className_ : std::string_view();
   }
+  // Its type is an object of its own document, such as a user's enumeration, not a catalogue's.
+  bool IsOfDocumentType() const;
   bool IsInCatalog(int catalog) const { return GetCatalogIndex() == catalog; }
   bool IsOfType(SpecType type) const { return GetType() == type; }
   bool IsAnyOf(std::initializer_list<SpecType> types) const {
@@ -247,6 +249,7 @@ class CC5SpecObject {
   // The first object of each type carries the type for all the others.
   const CC5SpecObject* typeObject_ = nullptr;
   SpecType ownType_;
+  bool hasCatalogReference_ = false;  // Its type was stored as a catalogue's, or as broken.
   const CC5SpecObject* parent_ = nullptr;
   SpecLinks links_;
 

@@ -35,6 +35,11 @@ inline constexpr int kUnfound = 34;  // The type was stored as broken.
 inline constexpr int kBodyInWhite = 35;
 inline constexpr int kFreeStyle = 36;
 inline constexpr int kMaterialBehaviour = 37;
+inline constexpr int kDrawingBom = 38;
+inline constexpr int kDocumentLink = 39;
+inline constexpr int kTolerancingSet = 40;
+inline constexpr int kVideo = 41;
+inline constexpr int kLastLearned = kVideo;
 
 constexpr bool IsListed(int catalog) { return catalog >= 0 && catalog < kUnknown; }
 // Of the unknown catalogue or a learned one: the model's rules know none of their types, and take

@@ -59,8 +59,7 @@ static_assert(std::size(kCatalogSources) == catalog::kUnknown);
 constexpr CatalogSource kLearnedCatalogSources[] = {
 #include "learned_catalogs.inc"
 };
-static_assert(std::size(kLearnedCatalogSources) ==
-              catalog::kMaterialBehaviour - catalog::kUnknown - 1);
+static_assert(std::size(kLearnedCatalogSources) == catalog::kLastLearned - catalog::kUnknown - 1);
 
 // Listed catalogues keep their indices; learned ones follow the two fallback codes.
 constexpr const CatalogSource& SourceOf(int catalog) {
@@ -100,7 +99,7 @@ constexpr auto kTypeSources = [] {
   // Every stored index lies within its catalogue's slots (checked below), so the indices past them
   // are free but for those that earlier unplaced rows took: none that a document stores for another
   // type. Counted, since searching the rows for each would outrun a compiler's constant evaluation.
-  std::array<int, catalog::kMaterialBehaviour + 1> placed{};
+  std::array<int, catalog::kLastLearned + 1> placed{};
   for (TypeSource& row : rows)
     if (row.type.index == kUnplaced)
       row.type.index = SourceOf(row.type.catalog).typeSlots + placed[row.type.catalog]++;

@@ -184,13 +184,13 @@ TEST(TypeTable, FindsATypeByIndexNameAndStoredCodes) {
 // Catalogues that real documents hold beyond the table follow the fallback codes, which have no
 // row; their types are found by a stored index or by the codes that replace it.
 TEST(TypeTable, HoldsTheCataloguesLearnedFromDocuments) {
-  for (const int learned : {catalog::kBodyInWhite, catalog::kMaterialBehaviour}) {
+  for (const int learned : {catalog::kBodyInWhite, catalog::kMaterialBehaviour, catalog::kVideo}) {
     ASSERT_NE(FindCatalogRow(learned), nullptr) << learned;
     EXPECT_EQ(FindCatalog(FindCatalogRow(learned)->identifier), learned);
     EXPECT_FALSE(catalog::IsListed(learned));
     EXPECT_TRUE(catalog::IsKindless(learned));
   }
-  for (const int none : {catalog::kUnknown, catalog::kUnfound, catalog::kMaterialBehaviour + 1})
+  for (const int none : {catalog::kUnknown, catalog::kUnfound, catalog::kLastLearned + 1})
     EXPECT_EQ(FindCatalogRow(none), nullptr) << none;
   EXPECT_EQ(FindCatalog(SpecUuid{1}), catalog::kUnknown);
   EXPECT_EQ(CatalogName(catalog::kFreeStyle), "CC5_FreeStyle_feat");
@@ -219,6 +219,17 @@ TEST(TypeTable, HoldsTheTypesLearnedFromDocuments) {
   EXPECT_GE(configs, 138);
   EXPECT_EQ(FindType({catalog::kMechanical, configs})->Name(), "PartAlgoConfigs");
   EXPECT_EQ(FindType(catalog::kMechanical, "PartAlgoConfigs")->type.index, configs);
+  // Where older documents store the index, it is the type's, both ways.
+  for (const auto& [type, name] :
+       {std::pair(SpecType{catalog::kMaterialBehaviour, 2}, "ABQMaterialLT"),
+        std::pair(SpecType{catalog::kMaterialBehaviour, 21}, "ABQGasketMembraneElasticLT"),
+        std::pair(SpecType{15, 58}, "DrwSubText"),
+        std::pair(SpecType{catalog::kDocumentLink, 3}, "CATXDLInput")}) {
+    ASSERT_NE(FindType(type), nullptr) << name;
+    EXPECT_EQ(FindType(type)->Name(), name);
+  }
+  EXPECT_EQ(MapTypeCodes(catalog::kMaterialBehaviour, 0xEEC, 0xDC8), 21);
+  EXPECT_EQ(MapTypeCodes(catalog::kDocumentLink, 0xC28, 9), 3);
 }
 
 // The names lie in one block of text each table: a wrong offset shows at its ends first.
