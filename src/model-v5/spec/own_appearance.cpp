@@ -35,7 +35,7 @@ std::optional<bool> IsMeshOrPointShown(const CC5SpecObject& object) {
 }  // namespace
 
 std::optional<Rgb> CC5SpecObject::GetColor(Names properties) const {
-  for (const CC5SpecProperty& property : extensions_)
+  for (const CC5SpecProperty& property : GetNamedExtensions())
     if (property.HasColourLayout() && IsNamed(property, properties)) return property.GetRGB();
   return std::nullopt;
 }
@@ -45,18 +45,19 @@ std::optional<Rgb> CC5SpecObject::GetAnyColor() const {
 }
 
 std::optional<Rgb> CC5SpecObject::GetAssemblyColor() const {
-  const auto property = std::ranges::find_if(extensions_, &CC5SpecProperty::IsAsmColourSet);
-  return property != extensions_.end() ? property->GetRGB() : std::nullopt;
+  const std::span<const CC5SpecProperty> named = GetNamedExtensions();
+  const auto property = std::ranges::find_if(named, &CC5SpecProperty::IsAsmColourSet);
+  return property != named.end() ? property->GetRGB() : std::nullopt;
 }
 
 SpecTransparency CC5SpecObject::GetTransparency() const {
-  for (const CC5SpecProperty& property : extensions_)
+  for (const CC5SpecProperty& property : GetNamedExtensions())
     if (IsNamed(property, {"VPAsm", "VPMesh"})) return property.GetTransparency();
   return {};
 }
 
 std::optional<int> CC5SpecObject::GetOwnMeshTransparency() const {
-  for (const CC5SpecProperty& property : extensions_) {
+  for (const CC5SpecProperty& property : GetNamedExtensions()) {
     if (!IsNamed(property, {"VPMesh", "MeshVisuAttr1"})) continue;
     if (const SpecTransparency found = property.GetTransparency(); found.Applies())
       return found.amount;
@@ -66,7 +67,7 @@ std::optional<int> CC5SpecObject::GetOwnMeshTransparency() const {
 
 // A property without an alpha value makes the object opaque: it ends the search.
 std::optional<int> CC5SpecObject::GetTransparency(Names properties) const {
-  for (const CC5SpecProperty& property : extensions_) {
+  for (const CC5SpecProperty& property : GetNamedExtensions()) {
     if (!IsNamed(property, properties)) continue;
     const SpecTransparency found = property.GetTransparency();
     if (found.state != SpecTransparency::State::kNotInherited) return found.amount;
@@ -87,6 +88,8 @@ int CC5SpecObject::GetLayerStrict() const {
 VisibilityMode CC5SpecObject::GetVisibilityMode() const {
   if (isPartlyRead_) return VisibilityMode::kUnknown;
   if (const CC5SpecProperty* global = FindExtension("VPGlobal")) return global->GetVisibilityMode();
+  // An extension without a name ends the look-up before it could find one: nothing is known.
+  if (GetNamedExtensions().size() < extensions_.size()) return VisibilityMode::kUnknown;
   return block_->Traits().defaultsToShown ? VisibilityMode::kShown : VisibilityMode::kUnknown;
 }
 

@@ -63,8 +63,16 @@ const CC5SpecAttribute* CC5SpecObject::FindAttribute(std::string_view name) cons
   return FindNamed(attributes_, name);
 }
 
+std::span<const CC5SpecProperty> CC5SpecObject::GetNamedExtensions() const {
+  const auto unnamed = std::ranges::find(extensions_, std::string_view(), &CC5SpecProperty::name);
+  return {extensions_.begin(), unnamed};
+}
+
 const CC5SpecProperty* CC5SpecObject::FindExtension(std::string_view name) const {
-  return FindNamed(extensions_, name);
+  if (name.empty()) return nullptr;
+  const std::span<const CC5SpecProperty> named = GetNamedExtensions();
+  const auto found = std::ranges::find(named, name, &CC5SpecProperty::name);
+  return found == named.end() ? nullptr : &*found;
 }
 
 const CC5SpecObjectData* CC5SpecObject::FindPrivateData(std::string_view name) const {

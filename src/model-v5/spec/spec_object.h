@@ -198,6 +198,8 @@ class CC5SpecObject {
 
   // The object's own appearance (own_appearance.cpp).
   std::span<const CC5SpecProperty> GetExtensions() const { return extensions_; }
+  // The extensions that look-ups see: those before the first without a name, which ends them.
+  std::span<const CC5SpecProperty> GetNamedExtensions() const;
   const CC5SpecProperty* FindExtension(std::string_view name) const;
   bool HasExtension(std::string_view name) const { return FindExtension(name) != nullptr; }
   // The colour of the first property with one of these names that holds a colour.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/documents/feature_dictionary.h"
+#include "spec_tree_builder.h"
 #include "tree_builder.h"
 
 namespace quilmora::v5 {
@@ -304,6 +305,31 @@ TEST(SpecProperty, FindsEachFieldBehindThoseBeforeIt) {
   EXPECT_EQ(property({0, 0x38, 5, 6, 0x08}).GetLineThickness(), std::nullopt);
   EXPECT_TRUE(property({132, 1, 1, 2, 3}).IsAsmColourSet());
   EXPECT_FALSE(property({132, 0x21, 1, 2, 3, 0}).IsAsmColourSet());
+}
+
+// Older releases may store an extension without a name: the look-ups end there, as if nothing had
+// been found, and the visibility is then unknown.
+TEST(SpecObject, LookUpsEndAtTheFirstExtensionWithoutAName) {
+  SpecTreeBuilder tree;
+  CC5SpecObject& before = tree.Add(1, "Before");
+  tree.Hide(before);
+  tree.Extend(before, "", {0x84, 0});
+  CC5SpecObject& after = tree.Add(2, "After");
+  tree.Extend(after, "", {0x84, 0});
+  tree.Hide(after);
+  tree.Extend(after, "VPMesh", {0x84, 1, 255, 0, 0});
+  CC5SpecObject& plain = tree.Add(3, "Plain");
+  tree.Hide(plain);
+
+  EXPECT_EQ(before.GetVisibilityMode(), VisibilityMode::kHidden);
+  EXPECT_FALSE(before.IsVisible());
+  EXPECT_EQ(after.FindExtension("VPGlobal"), nullptr);
+  EXPECT_FALSE(after.HasExtension("VPMesh"));
+  EXPECT_TRUE(after.GetNamedExtensions().empty());
+  EXPECT_EQ(after.GetVisibilityMode(), VisibilityMode::kUnknown);
+  EXPECT_TRUE(after.IsVisible());
+  EXPECT_EQ(plain.GetVisibilityMode(), VisibilityMode::kHidden);
+  EXPECT_EQ(plain.FindExtension(""), nullptr);
 }
 
 TEST(SpecObject, InheritsFromTheBodyThatConsumedItsOwn) {

@@ -36,7 +36,8 @@ CC5DocProp ReadDocumentProperties(const C5File& file) {
 
 // An object whose type the tables cannot name: one of no catalogue, one whose catalogue lacks its
 // index, and one whose index has no name; and one that the tables name otherwise than its document
-// does, for a type that the tables learned from documents. Keyed by what the document stores, so that the failure says what to add or mend.
+// does, for a type that the tables learned from documents. Keyed by what the document stores, so
+// that the failure says what to add or mend.
 std::string UnknownTypeOf(const CC5SpecObject& object) {
   if (object.IsInCatalog(catalog::kUnfound)) return {};
   // No catalogue holds a type that the document defines itself: it reads as of no catalogue.
