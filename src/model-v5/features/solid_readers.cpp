@@ -32,16 +32,17 @@ bool IsHoleNode(const CC5SpecObject* node) {
 bool IsKeptCircular(int status) { return status == -1 || (status != 0 && status % 2 == 0); }
 bool IsKeptRectangular(int status) { return status != 0 && status != 1; }
 
-// The literals of a list of objects, in its order.
+// The literals of a list of objects, in its order; without `all`, those marked as listed.
 Answer<std::vector<const CC5SpecObject*>> LiteralsOf(const CC5SpecObject& holder,
-                                                     std::string_view list) {
+                                                     std::string_view list, bool all = true) {
   using A = Answer<std::vector<const CC5SpecObject*>>;
   const CC5SpecAttribute* found = holder.FindAttribute(list);
   if (found == nullptr) return A::Failed(FeatureStatus::kMissing);
   if (!found->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
   std::vector<const CC5SpecObject*> literals;
   for (const CC5SpecObject* member : found->value.Objects())
-    if (member->IsInCatalog(catalog::kLiterals)) literals.push_back(member);
+    if (member->IsInCatalog(catalog::kLiterals) && (all || member->IsListedParameter()))
+      literals.push_back(member);
   return A::Of(std::move(literals));
 }
 
@@ -369,10 +370,10 @@ namespace {
 // The literals that a design hole or thread lists, or the result parameters of a technological
 // one.
 Answer<std::vector<const CC5SpecObject*>> ParameterNodesOf(const CC5SpecObject* node,
-                                                           HoleModel model) {
+                                                           HoleModel model, bool all) {
   using A = Answer<std::vector<const CC5SpecObject*>>;
   if (node == nullptr) return A::Failed(FeatureStatus::kNoNode);
-  if (model != HoleModel::kTechnoResult) return LiteralsOf(*node, "_FtrList");
+  if (model != HoleModel::kTechnoResult) return LiteralsOf(*node, "_FtrList", all);
   const auto set = Follow(node, {{"TechnoResultParameterSet"}});
   if (!set.IsDone()) return A::Failed(set.status);
   return LiteralsOf(**set.value, "TechnoResultListParameter");
@@ -380,8 +381,8 @@ Answer<std::vector<const CC5SpecObject*>> ParameterNodesOf(const CC5SpecObject* 
 
 }  // namespace
 
-Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes() const {
-  return ParameterNodesOf(node_, model_);
+Answer<std::vector<const CC5SpecObject*>> CC5Hole::GetParameterNodes(bool all) const {
+  return ParameterNodesOf(node_, model_, all);
 }
 
 Answer<int> CC5Thread::GetDirectionFlag() const {
@@ -434,8 +435,8 @@ Answer<Vec3> CC5Thread::GetDirection() const {
   return Answer<Vec3>::Of(*flag.value == 1 ? -axis : axis);
 }
 
-Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes() const {
-  return ParameterNodesOf(node_, model_);
+Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes(bool all) const {
+  return ParameterNodesOf(node_, model_, all);
 }
 
 Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
@@ -449,9 +450,9 @@ Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
   return read;
 }
 
-Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters() const {
+Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {
   using A = Answer<std::vector<KnowledgeParameter>>;
-  const auto nodes = GetParameterNodes();
+  const auto nodes = GetParameterNodes(all);
   if (!nodes.IsDone()) return A::Failed(nodes.status);
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value)
@@ -460,9 +461,9 @@ Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters() const {
   return A::Of(std::move(parameters));
 }
 
-Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters() const {
+Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters(bool all) const {
   using A = Answer<std::vector<KnowledgeParameter>>;
-  const auto nodes = GetParameterNodes();
+  const auto nodes = GetParameterNodes(all);
   if (!nodes.IsDone()) return A::Failed(nodes.status);
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value) {
@@ -709,7 +710,10 @@ Answer<CC5Face*> CC5Hole::GetLimitFace() const {
   if (scope->nodes.empty()) return A::Failed(FeatureStatus::kAbsent);
   FeatureEntities* entities = context->entities;
   const auto face = [entities](int id) { return entities ? entities->FindFace(id) : nullptr; };
-  return A::Of(FirstOfScope(*scope, face));
+  CC5Face* first = FirstOfScope(*scope, face);
+  // The face stands for its surface: one without a surface bounds nothing.
+  if (first != nullptr && first->GetSurface() == nullptr) return A::Failed(FeatureStatus::kAbsent);
+  return A::Of(first);
 }
 
 }  // namespace quilmora::v5

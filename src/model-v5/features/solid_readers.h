@@ -130,9 +130,10 @@ class CC5Hole {
   // Of a countersunk design hole; a negative mode reads 0.
   Answer<int> GetCounterMode() const;
   // The literals that the design hole lists, or the result parameters of a technological one.
-  // Its literals as parameters, a boolean as the integer stored.
-  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
-  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
+  // Its literals as parameters, a boolean as the integer stored. Without `all`, only the
+  // literals that the stream marks as listed.
+  Answer<std::vector<KnowledgeParameter>> GetParameters(bool all = true) const;
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes(bool all = true) const;
   // A technological result is always active and shown; a design hole as the part says.
   Answer<int> IsActive() const;
   Answer<int> IsShown() const;
@@ -179,8 +180,8 @@ class CC5Thread {
   Answer<Vec3> GetDirection() const;
   // The literals that the design thread lists, or the result parameters of a technological one.
   // Read as the hole's are, but for an empty list of values, which leaves a parameter none.
-  Answer<std::vector<KnowledgeParameter>> GetParameters() const;
-  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes() const;
+  Answer<std::vector<KnowledgeParameter>> GetParameters(bool all = true) const;
+  Answer<std::vector<const CC5SpecObject*>> GetParameterNodes(bool all = true) const;
   // As stored by a technological result; the design model needs its standard table for one.
   Answer<std::string> GetThreadDescription() const;
   // Of a technological result: where it starts.

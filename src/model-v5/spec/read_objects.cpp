@@ -98,6 +98,7 @@ bool SpecReader::ReadOlderHeader(CC5SpecObject& object) {
   in_.SkipCompactInts(2);
   object.uuid_ = ReadIdentifier();
   const int flags = in_.ReadByte();
+  object.headerFlags_ = flags;
   if (Traits().hasTypeTable) in_.Advance(1);
   if ((flags & kHasInstanceNumber) != 0) object.instanceNumber_ = in_.ReadCompactInt();
   if ((flags & kHasAlias) != 0) object.alias_ = ReadText();
@@ -111,6 +112,7 @@ bool SpecReader::ReadNewerHeader(CC5SpecObject& object) {
   constexpr int kInstanceMask = 0x1A;
   constexpr int kInstanceFollows = 0x08;
   const int flags = in_.ReadByte();
+  object.headerFlags_ = flags;
   const int instance = in_.ReadByte();
   object.className_ = ReadText();
   object.name_ = ReadText();

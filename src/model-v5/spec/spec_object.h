@@ -126,6 +126,10 @@ class CC5SpecObject {
   std::string_view GetLateTypeName() const { return lateTypeName_; }
   int GetInstanceNumber() const { return instanceNumber_; }
   int GetHeaderValue() const { return headerValue_; }
+  // The flags byte of its header; of a literal, one bit marks the parameters that a hole or a
+  // thread lists when not asked for all.
+  int GetHeaderFlags() const { return headerFlags_; }
+  bool IsListedParameter() const { return (headerFlags_ & kListedParameterBit) != 0; }
   const SpecUuid& GetUuid() const { return uuid_; }
   const CC5SpecBlock& GetBlock() const { return *block_; }
   // Parent links never form a cycle, whatever the stream says.
@@ -251,6 +255,8 @@ class CC5SpecObject {
   // The first object of each type carries the type for all the others.
   const CC5SpecObject* typeObject_ = nullptr;
   SpecType ownType_;
+  static constexpr int kListedParameterBit = 2;
+  int headerFlags_ = 0;
   bool hasCatalogReference_ = false;  // Its type was stored as a catalogue's, or as broken.
   const CC5SpecObject* parent_ = nullptr;
   SpecLinks links_;

@@ -271,6 +271,28 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   EXPECT_EQ(ReadKnowledgeParameter(*Node(flag)).value->kind, ParameterKind::kBoolean);
 }
 
+// Without all of them, a hole or a thread lists only the literals whose header marks them.
+TEST_F(FeatureReaders, AHoleListsOnlyItsMarkedLiteralsWhenNotAskedForAll) {
+  constexpr int kListed = 2;
+  const auto add = [&](SpecType type) {
+    const Ref feature = tree_.Add(type, "Feature", kPartBody);
+    tree_.SetHeaderFlags(Length(feature, "Diameter", 6.0), kListed);
+    Length(feature, "Depth", 10.0);
+    return feature;
+  };
+  const Ref hole = add(spec_type::kHole), thread = add({catalog::kPartDesign, 63});
+
+  const CC5Hole holes(*Create(hole));
+  const CC5Thread threads(*Create(thread));
+  EXPECT_EQ(holes.GetParameterNodes(true).value->size(), 2u);
+  EXPECT_EQ(holes.GetParameterNodes(false).value->size(), 1u);
+  // Each call collects afresh.
+  EXPECT_EQ(holes.GetParameterNodes(true).value->size(), 2u);
+  EXPECT_EQ(holes.GetParameters(false).value->front().values, std::vector<ParameterValue>{6.0});
+  EXPECT_EQ(threads.GetParameterNodes(true).value->size(), 2u);
+  EXPECT_EQ(threads.GetParameterNodes(false).value->size(), 1u);
+}
+
 TEST_F(FeatureReaders, PatternsKeepTheInstancesThatTheirStatusesList) {
   const std::vector<int> posj{2, 3, 1, -1, 0, 2, 3, 5};
   const auto addPattern = [&](SpecType type, std::vector<int> statuses, bool lines) {

@@ -40,7 +40,7 @@ class TreeBuilder::Writer : public ByteWriter {
   }
 
   void Header(const Object& object, int id) {
-    Raw({0, 8});
+    Raw({static_cast<std::uint8_t>(object.headerFlags), 8});
     String(object.name);
     String(object.name);
     ByteWriter stored;

@@ -35,6 +35,8 @@ class TreeBuilder {
   void Hide(Ref object) { Extend(object, "VPGlobal", {0x84, 0x09, 0}); }
   // Bytes that the reader has no grammar for, at the end of the object's record.
   void Pad(Ref object, std::size_t size) { At(object).padding = size; }
+  // The flags byte of the object's header.
+  void SetHeaderFlags(Ref object, int flags) { At(object).headerFlags = flags; }
 
   Bytes Write() const;
   std::unique_ptr<v5::CC5SpecBlock> Read() const;
@@ -53,6 +55,7 @@ class TreeBuilder {
     std::vector<Property> properties;
     Value literal;
     std::size_t padding = 0;
+    int headerFlags = 0;
   };
   class Writer;
 
