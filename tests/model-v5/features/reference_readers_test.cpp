@@ -186,6 +186,57 @@ TEST_F(References, APatternAxisOnACylindricalFaceIsTheCylindersAxis) {
   EXPECT_EQ(CC5PatternAxes(Reader(onNothing)).GetRotationAxis().status, FeatureStatus::kAbsent);
 }
 
+// On a planar face that the resolved scope names alone, a circular pattern turns about the centre
+// of the arc that bounds the face, not about the plane's origin; a face whose name another face
+// shares gives no such arc.
+TEST_F(References, ACircularPatternOnAPlanarFaceTurnsAboutTheArcThatBoundsIt) {
+  // A disc of radius 2 about (3, 4) on the plane z = 1, in two halves.
+  const int surface = stream_.Add(kPlane).Doubles({0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9});
+  const int arc =
+      stream_.Add(kEdgeArc, {surface}).Doubles({3, 4}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+  const int a = stream_.Add(kVertex, {arc}), b = stream_.Add(kVertex, {arc});
+  const auto half = [&](double from, double to, int start, int end) {
+    const int map = stream_.Add(kReparam, {arc}).Count(1).Shorts({0}).Doubles({from, to, 0});
+    const auto point = [&](double t) {
+      return stream_.Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+    };
+    return stream_.Add(kEdge, {map, start, end, point(from), point(to)}).id;
+  };
+  const int loop =
+      stream_.Add(kLoop, {arc, half(0, 2 * kPi, a, b), arc, half(2 * kPi, 4 * kPi, b, a), surface})
+          .Count(2)
+          .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
+  const int disc = stream_.Add(kFace, {surface, loop}).Shorts({1});
+
+  const auto pattern = [&](std::vector<int> namedAlike) {
+    const Ref reference = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {disc});
+    const int resolved = next_++;
+    tree_.Set(reference, "CurrentResolveScopeInfo", resolved);
+    test::ScopeRecord scope{resolved, reference.id, 990, {}};
+    for (const int cell : namedAlike) {
+      nodes_.push_back({1000 * resolved + static_cast<int>(scope.nodes.size()),
+                        resolved,
+                        CC5MfBrpNode::kLeaf,
+                        {},
+                        cell,
+                        "ab"});
+      scope.nodes.push_back(nodes_.back().id);
+    }
+    scopes_.push_back(std::move(scope));
+    return AddPattern(spec_type::kCircPattern, "Direction", reference);
+  };
+  const Ref alone = pattern({disc}), shared = pattern({disc, plane_});
+  Load();
+  faces_.Add(disc);
+
+  for (const auto& [read, origin] : {std::pair{alone, Vec3{3, 4, 1}}, {shared, Vec3{0, 0, 1}}}) {
+    const Answer<PointAndDirection> axis = CC5PatternAxes(Reader(read)).GetRotationAxis();
+    ASSERT_TRUE(axis.IsDone());
+    ExpectNear(axis.value->direction, {0, 0, -1});
+    ExpectNear(axis.value->point, origin);
+  }
+}
+
 TEST_F(References, AxesAndDirectionsOfPlanesAndSketchSupportsNeedNoGeometry) {
   const Ref support = tree_.Add(kSketchSupport, "SketchSupport", kPartBody);
   tree_.Set(support, "DataBloc", std::vector<double>{1, 0, 0, 0, 1, 0, 5, 6, 7});
