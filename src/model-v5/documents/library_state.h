@@ -20,6 +20,7 @@ inline constexpr int kCameraContainerFailed = 2008;
 inline constexpr int kCgrFailed = 2009;  // The one failure that is tolerated.
 inline constexpr int kLinkContainerFailed = 2012;
 inline constexpr int kMaterialStreamsFailed = 2013;
+inline constexpr int kNameLookupFailed = 2015;  // Naming what a part's display mesh shows.
 inline constexpr int kProductFailed = 2100;
 inline constexpr int kProbeFailed = 2101;
 inline constexpr int kOpenByNameFailed = 2103;

@@ -5,6 +5,7 @@
 
 #include "common/byte_writer.h"
 #include "model-v5/cgr/element_records.h"
+#include "model-v5/cgr/rep_names.h"
 #include "model-v5/cgr/scene_reader.h"
 
 namespace quilmora::v5 {
@@ -351,6 +352,23 @@ TEST(CurvedPipe, BecomesAWallAndTwoCaps) {
   ASSERT_EQ(triangles.size(), 2u * 2 + 2 * 8);
   EXPECT_EQ(triangles[3], (IndexTriangle{8, 10, 11}));
   EXPECT_EQ(triangles.back(), (IndexTriangle{4, 11, 8}));
+}
+
+// An edge of a surfacic rep names its points among the rep's vertices; other reps keep none.
+TEST(CgrRep, AnEdgesPointIsTheVertexThatItNames) {
+  CC5Rep surfacic{.kind = RepKind::kSurfacic};
+  surfacic.body.vertices = {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}};
+  const CC5EdgeTess edge{.vertices = {2, 1, 7}};
+  EXPECT_EQ(CreateEdgePoint(surfacic, edge, 0), (Float3{4, 5, 6}));
+  EXPECT_EQ(CreateEdgePoint(surfacic, edge, 1), (Float3{1, 2, 3}));
+  for (const int missing : {2, 3, -1})
+    EXPECT_EQ(CreateEdgePoint(surfacic, edge, missing), std::nullopt);
+  CC5Rep custom = surfacic;
+  custom.kind = RepKind::kCustom;
+  EXPECT_EQ(CreateEdgePoint(custom, edge, 0), std::nullopt);
+  // Without a part, nothing is named.
+  EXPECT_EQ(GetRepName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
+  EXPECT_EQ(GetRepElementName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
 }
 
 }  // namespace
