@@ -62,8 +62,8 @@ RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside
     const CC5SpecBlock* tree = part->GetFeatureTree();
     const CC5SpecObject* element = tree != nullptr ? tree->FindEntryById(collection.id) : nullptr;
     if (element == nullptr) return {};
-    return Named(GetElementName(*element, {.keepPlain = true},
-                                part->GetSpecBlock(ContainerKind::kDocLink)));
+    return Named(
+        GetElementName(*element, {.keepPlain = true}, part->GetSpecBlock(ContainerKind::kDocLink)));
   });
 }
 

@@ -12,7 +12,7 @@ namespace quilmora::v5 {
 class CC5PartInside;
 
 enum class RepLookupStatus {
-  kNone = 0,       // Nothing is known of it, or the look-up failed.
+  kNone = 0,  // Nothing is known of it, or the look-up failed.
   kDone = 1,
   kNotInPart = 2,  // The mesh is no part's.
   kNoId = 4,       // The rep has no id, or the part no entity of it.

@@ -195,12 +195,8 @@ DrwResult<double> CC5Drw2DCtrlPoint::GetCurvature() const {
 }
 
 CC5Drw2DSpline::CC5Drw2DSpline(const CC5SpecObject* object) : object_(object) {
-  if (object == nullptr) return;
   // Resolved references only: a gap keeps its position empty.
-  const CC5SpecAttribute* list = object->FindAttribute("_FtrList");
-  if (list == nullptr) return;
-  int position = 0;
-  for (const CC5SpecObject* item : list->value.Objects()) points_[position++] = item;
+  if (object != nullptr) points_ = PositionedObjects(*object, "_FtrList");
 }
 
 DrwResult<int> CC5Drw2DSpline::GetDegree() const {
@@ -318,11 +314,23 @@ std::unique_ptr<CC5DrwGeomEntity> MakeDrwGeometry(const C5GeomContext& geometry,
     case kEdgePolynomialCurve: {
       const auto* curve = geometry.Get<V5PolyCurve>(record);
       if (curve == nullptr) return nullptr;
-      return std::make_unique<CC5Drw2DPolynomialCurve>(curve->degree, curve->breaks.values);
+      return std::make_unique<CC5Drw2DPolynomialCurve>(*curve);
     }
     default:
       return nullptr;
   }
+}
+
+DrwResult<int> CC5Drw2DPolynomialCurve::GetCoefficientCount() const {
+  return {DrwStatus::kDone,
+          record_.values.empty() ? 0 : static_cast<int>(record_.values.front().size())};
+}
+
+std::span<const double> CC5Drw2DPolynomialCurve::GetCoefficients(int array) const {
+  if (array < 0 || array >= kCoefficientArrays ||
+      static_cast<std::size_t>(array) >= record_.values.size())
+    return {};
+  return record_.values[static_cast<std::size_t>(array)];
 }
 
 }  // namespace quilmora::v5

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model-v5/drawing/drawing_values.h"
+#include "model-v5/records/curve_records.h"
 
 namespace quilmora::v5 {
 
@@ -178,22 +179,29 @@ class CC5Drw2DLinkedCurve final : public CC5DrwGeomEntity {
   int kind_;
 };
 
-// Generated geometry stored as a piecewise polynomial; its spans are held as the record decodes
-// them, so only its degree and span breaks are handed out.
+// Generated geometry stored as a piecewise polynomial. Its arrays are the record's, which stays
+// the document's: the values at its nodes, u, v, then their first derivatives.
 class CC5Drw2DPolynomialCurve final : public CC5DrwGeomEntity {
  public:
-  CC5Drw2DPolynomialCurve(int degree, std::vector<double> breaks)
-      : degree_(degree), breaks_(std::move(breaks)) {}
+  static constexpr int kCoefficientArrays = 4;
+
+  explicit CC5Drw2DPolynomialCurve(const V5PolyCurve& record) : record_(record) {}
   int GetKind() const override { return geometry_kind::kPolynomialCurve; }
-  DrwResult<int> GetDegree() const { return {DrwStatus::kDone, degree_}; }
+  DrwResult<int> GetDegree() const { return {DrwStatus::kDone, record_.degree}; }
+  // The first integer of the record: the degree as stored.
+  DrwResult<int> GetHeader() const { return {DrwStatus::kDone, record_.storedDegree}; }
   DrwResult<int> GetSpanCount() const {
-    return {DrwStatus::kDone, breaks_.empty() ? 0 : static_cast<int>(breaks_.size()) - 1};
+    return {DrwStatus::kDone, record_.breaks.values.empty() ? 0 : record_.breaks.GetSpanCount()};
   }
-  std::span<const double> GetSpanParameters() const { return breaks_; }
+  std::span<const double> GetSpanParameters() const { return record_.breaks.values; }
+  // The multiplicity of each breakpoint.
+  std::span<const int> GetSpanValues() const { return record_.multiplicities; }
+  DrwResult<int> GetCoefficientCount() const;
+  // Array 0 to 3; empty past them.
+  std::span<const double> GetCoefficients(int array) const;
 
  private:
-  int degree_;
-  std::vector<double> breaks_;
+  const V5PolyCurve& record_;
 };
 
 // The factory: a reader for a sketch element of catalogue 12, or for a generated record.

@@ -82,6 +82,12 @@ struct V5PolyCurve {
   Breakpoints breaks;
   HermiteCurve curve;
   Interval range;
+  // As stored, for the readers of generated drawing geometry: the degree before it is raised,
+  // each breakpoint's multiplicity, and the value arrays in their order (each coordinate of the
+  // points, then each of the first derivatives), one value per node.
+  int storedDegree = 3;
+  std::vector<int> multiplicities;
+  std::vector<std::vector<double>> values;
 };
 V5PolyCurve C5GeomDecodePolyCurve(RecordCursor& in, const RecordSource& source);
 

@@ -150,6 +150,8 @@ V5PolyCurve C5GeomDecodePolyCurve(RecordCursor& in, const RecordSource& source) 
   const int dimension = source.record.type == record_type::kPolynomialCurve ? 3 : 2;
   SplineHeader header = ReadSplineHeader(in);
   V5PolyCurve chain{std::max(header.degree, 3), std::move(header.breaks)};
+  chain.storedDegree = header.degree;
+  chain.multiplicities = std::move(header.multiplicities);
   std::vector<CurvePoint> nodes(
       in.CheckCount(static_cast<std::uint16_t>(in.Short()), 2 * dimension * sizeof(double)));
   if (nodes.size() < chain.breaks.values.size()) in.Fail("fewer values than breakpoints");
@@ -161,6 +163,11 @@ V5PolyCurve C5GeomDecodePolyCurve(RecordCursor& in, const RecordSource& source) 
   };
   readAll(&CurvePoint::point);
   readAll(&CurvePoint::d1);
+  for (Vec3 CurvePoint::*member : {&CurvePoint::point, &CurvePoint::d1})
+    for (int axis = 0; axis < dimension; ++axis) {
+      std::vector<double>& stored = chain.values.emplace_back();
+      for (const CurvePoint& node : nodes) stored.push_back((node.*member)[axis]);
+    }
   const bool hasSecond = in.Short() > 0;
   if (hasSecond) readAll(&CurvePoint::d2);
   chain.range = in.Range();

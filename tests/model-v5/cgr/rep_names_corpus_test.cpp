@@ -41,14 +41,16 @@ TEST(RepNamesCorpus, APartsMeshNamesTheFeaturesOfItsTreeAndTheirFaces) {
     const std::set<std::string> names = TreeNames(*part->GetFeatureTree());
     const auto countElements = [&](const auto& self, const CC5Rep& rep, std::size_t depth) -> void {
       if (rep.kind != RepKind::kCollection || depth > kDeepestScene) return;
-      if (const auto name = GetRepElementName(rep, part.get()); name.status == RepLookupStatus::kDone) {
+      if (const auto name = GetRepElementName(rep, part.get());
+          name.status == RepLookupStatus::kDone) {
         ++elements;
         EXPECT_FALSE(name.value->empty());
       }
       for (const CC5Rep* child : rep.children)
         if (child != nullptr) self(self, *child, depth + 1);
     };
-    if (const CC5Rep* root = part->GetTessellation()->GetRootRep()) countElements(countElements, *root, 0);
+    if (const CC5Rep* root = part->GetTessellation()->GetRootRep())
+      countElements(countElements, *root, 0);
     for (const CC5BodyTess& body : part->GetTessellation()->GetBodies()) {
       ++reps;
       const RepLookup<std::string> name = GetRepName(*body.rep, part.get());
@@ -59,14 +61,14 @@ TEST(RepNamesCorpus, APartsMeshNamesTheFeaturesOfItsTreeAndTheirFaces) {
       owned += GetRepEntityValue(*body.rep, part.get()).status == RepLookupStatus::kDone ? 1 : 0;
       for (const CC5FaceTess& face : body.GetFaces()) {
         ++faces;
-        identified +=
-            GetFaceEntityValue(face, part.get()).status == RepLookupStatus::kDone ? 1 : 0;
+        identified += GetFaceEntityValue(face, part.get()).status == RepLookupStatus::kDone ? 1 : 0;
       }
     }
   }
-  fmt::print("meshes {}, reps {}: named {}, with their feature {}; faces {}, identified {}; "
-             "collections named {}\n",
-             meshes, reps, named, owned, faces, identified, elements);
+  fmt::print(
+      "meshes {}, reps {}: named {}, with their feature {}; faces {}, identified {}; "
+      "collections named {}\n",
+      meshes, reps, named, owned, faces, identified, elements);
   EXPECT_GT(named, 0);
   EXPECT_GT(owned, 0);
   EXPECT_GT(identified, 0);

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <numeric>
 
+#include "../records/stream_builder.h"
 #include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/drawing/annotations.h"
@@ -12,6 +13,7 @@
 #include "model-v5/drawing/dress_up.h"
 #include "model-v5/drawing/factory.h"
 #include "model-v5/drawing/table.h"
+#include "model-v5/records/geom_context.h"
 
 namespace quilmora::v5 {
 namespace {
@@ -199,6 +201,51 @@ TEST_F(DrawingTree, AnArcTurnsItsEndAboveItsStartBySense) {
     EXPECT_DOUBLE_EQ(read.GetEndAngle().value, row.end);
     EXPECT_EQ(read.GetRadius().value, 5);
   }
+}
+
+// A spline's control points keep their places in its list: a null leaves a gap, not counted.
+TEST_F(DrawingTree, ASplineLeavesTheGapOfANullControlPoint) {
+  const Ref spline = tree_.Add(Sketch(sketch_element::kSpline), "Spline", drawing_);
+  for (const Ref point : {tree_.Add(Sketch(sketch_element::kPoint), "Point", drawing_), kMissing,
+                          tree_.Add(Sketch(sketch_element::kPoint), "Point", drawing_)})
+    tree_.Append(spline, "_FtrList", point);
+  Open();
+  const CC5Drw2DSpline read(&At(spline));
+  EXPECT_EQ(read.GetControlPointCount().value, 2);
+  EXPECT_EQ(read.GetControlPoint(0).status, DrwStatus::kDone);
+  EXPECT_EQ(read.GetControlPoint(1).status, DrwStatus::kNoControlPoint);
+  EXPECT_EQ(read.GetControlPoint(2).status, DrwStatus::kDone);
+}
+
+// Generated polynomial curves hand out their record's arrays: the values at its nodes, u, v and
+// their derivatives.
+TEST(DrawingGeometry, APolynomialCurveHandsOutItsRecordsArrays) {
+  using namespace record_type;
+  fixture::StreamBuilder stream;
+  const int plane = stream.Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9});
+  const int curve = stream.Add(kEdgePolynomialCurve, {plane})
+                        .Knots(5, {0, 1})
+                        .Shorts({2, 0})
+                        .Doubles({0, 1, 0, 1, 1, 1, 0, 5})
+                        .Shorts({0})
+                        .Doubles({0, 1});
+  C5GeomContext geometry;
+  ASSERT_EQ(geometry.Read(stream.Build()), GeometryStatus::kOk);
+  const auto made =
+      MakeDrwGeometry(geometry, geometry.FindRecord(static_cast<std::uint32_t>(curve)));
+  const auto* read = dynamic_cast<const CC5Drw2DPolynomialCurve*>(made.get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetHeader().value, 5);
+  EXPECT_EQ(read->GetSpanCount().value, 1);
+  EXPECT_EQ(std::vector(read->GetSpanValues().begin(), read->GetSpanValues().end()),
+            (std::vector{6, 6}));
+  EXPECT_EQ(read->GetCoefficientCount().value, 2);
+  const std::vector<std::vector<double>> arrays{{0, 1}, {0, 1}, {1, 1}, {0, 5}};
+  for (int i = 0; i < 4; ++i) {
+    const std::span<const double> values = read->GetCoefficients(i);
+    EXPECT_EQ(std::vector(values.begin(), values.end()), arrays[static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_TRUE(read->GetCoefficients(4).empty());
 }
 
 TEST_F(DrawingTree, AnArcWithoutSevenValuesAnswersAbsent) {
