@@ -442,10 +442,12 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   if (annotation_ == nullptr) return;
   if (product && annotation_->GetStatus() == SpecReadStatus::kDamaged) damage(source, *annotation_);
   drafting_ = read("CATDrwCont", SpecContainer::kDrawing);
+  camera_ = read("CATCameraContainer", SpecContainer::kCamera);
   const TPSBlocks blocks{.annotation = annotation_.get(),
                          .drafting = drafting_.get(),
                          .documentLevel = annotation_->GetLevel(),
-                         .properties = &properties_};
+                         .properties = &properties_,
+                         .camera = camera_.get()};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

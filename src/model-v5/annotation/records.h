@@ -99,7 +99,7 @@ class DocumentAnnotations {
 
  private:
   CC5DocProp properties_;
-  std::unique_ptr<CC5SpecBlock> annotation_, drafting_;
+  std::unique_ptr<CC5SpecBlock> annotation_, drafting_, camera_;
   std::optional<CC5TPSSetInside> set_;
   std::vector<std::string> problems_;
 };

@@ -16,6 +16,11 @@
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/spec/spec_block.h"
 
+namespace quilmora::v5 {
+class CC5Entity;
+class CC5PartInside;
+}  // namespace quilmora::v5
+
 namespace quilmora::v5::annotation {
 
 struct TPSViewIndex;
@@ -31,6 +36,8 @@ struct TPSBlocks {
   // Which annotations each view shows, found once for all the shapes made from these blocks.
   // Without it each view looks through the whole block.
   std::shared_ptr<const TPSViewIndex> views;
+  // The document's named cameras; null when it has none.
+  const CC5SpecBlock* camera = nullptr;
 };
 
 // One pass over the annotation block, so that reading every view costs no more than reading the
@@ -296,12 +303,13 @@ struct CaptureCamera {
   int kind = 0;  // 0 none, 1 a named camera of the document, 2 this cached one.
   std::array<double, 14> values{};
   bool flag = false;
+  const CC5SpecObject* namedCamera = nullptr;  // Of kind 1: the camera's object.
 };
 
-// A saved display state of the annotations of a part: its cached camera, the annotations that it
-// shows and the bodies that it shows or hides. The views that it shows are not read, and neither
-// are named cameras, the annotations of other documents nor the captures of a product: their
-// entries' layout is not known.
+// A saved display state of the annotations of a part or a product: its camera, the annotations
+// that it shows and the bodies that it shows or hides. The views that it shows are not read, nor
+// the entries of a product that name annotations: which of them lie in other documents is marked
+// in a way that the stored blocks do not give. Nor are the annotations of other documents.
 class CC5TPSCaptureInside : public CC5TPSAnnotation {
  public:
   CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
@@ -316,15 +324,16 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   int GetCaptureOption(bool& option) const;
   int GetText(std::optional<std::string>& text) const;
   int ManagesBodies(bool& manages) const;
-  // kNoShape for a named camera, which is not read.
   int GetCamera(CaptureCamera& camera) const;
-  // kNoShape in a product.
+  // kNoShape in a product that names annotations; its blobs alone are read.
   int GetAnnotationCount(int& count) const;
   // kNoShape for an annotation of another document.
   int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
   // The bodies that it shows or hides, by the ids of their features; none unless it manages them.
   int GetBodyCount(int& count) const;
   int GetBodyId(int index, int& id) const;
+  // The entities of every feature under body `index` of a part, which must be the capture's own.
+  int GetBody(int index, CC5PartInside& part, std::vector<CC5Entity*>& entities) const;
 
  private:
   struct Entry {
@@ -332,6 +341,7 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
     int document = 0;  // 0 for the capture's own.
   };
   bool InProduct() const;
+  bool HasUnknownEntries() const;
   const std::vector<Entry>& Annotations() const;
 
   mutable std::optional<std::vector<Entry>> shown_;

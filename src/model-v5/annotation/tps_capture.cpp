@@ -4,6 +4,8 @@
 
 #include "model-v5/annotation/tps.h"
 #include "model-v5/annotation/tps_shared.h"
+#include "model-v5/documents/part_data.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/streams/buffers.h"
 
 namespace quilmora::v5::annotation {
@@ -38,7 +40,9 @@ const std::vector<CC5TPSCaptureInside::Entry>& CC5TPSCaptureInside::Annotations(
   const CC5SpecObjectData* bloc = tolerancing_.FindPrivateData("CaptureBloc");
   if (bloc == nullptr || blocks_.annotation == nullptr) return *shown_;
   std::size_t reference = 0;
-  for (const int id : bloc->names) {
+  // A product's named entries are read by their marks, which are not known: only its blobs are.
+  const std::span<const int> names = InProduct() ? std::span<const int>() : bloc->names;
+  for (const int id : names) {
     const CC5SpecObject* object = blocks_.annotation->FindDataObjectById(id);
     if (object == nullptr) continue;
     // A capture may show others, which are no annotations of it.
@@ -54,8 +58,17 @@ const std::vector<CC5TPSCaptureInside::Entry>& CC5TPSCaptureInside::Annotations(
 
 int CC5TPSCaptureInside::GetCamera(CaptureCamera& camera) const {
   camera = {};
-  const CC5SpecObjectData* view = tolerancing_.FindPrivateData("CaptureViewBloc");
-  if (view != nullptr && !view->refs.empty()) return status::kNoShape;
+  // A capture taken with a named camera refers to it; the cached one is then not read.
+  if (const CC5SpecObjectData* view = tolerancing_.FindPrivateData("CaptureViewBloc");
+      view != nullptr && !view->refs.empty()) {
+    const CC5SpecObject* named =
+        blocks_.camera != nullptr ? blocks_.camera->FindEntryById(view->refs.front()) : nullptr;
+    if (named != nullptr && named->IsInCatalog(catalog::kCamera)) {
+      camera.kind = 1;
+      camera.namedCamera = named;
+    }
+    return status::kDone;
+  }
   const CC5SpecObjectData* cached = tolerancing_.FindPrivateData("CacheCam");
   if (cached == nullptr || cached->ints.size() < 2) return status::kDone;
   camera.flag = cached->ints[0] == 1;
@@ -66,16 +79,22 @@ int CC5TPSCaptureInside::GetCamera(CaptureCamera& camera) const {
   return status::kDone;
 }
 
+// Whether a product's capture names annotations, which it marks in a way that is not known.
+bool CC5TPSCaptureInside::HasUnknownEntries() const {
+  const CC5SpecObjectData* bloc = tolerancing_.FindPrivateData("CaptureBloc");
+  return InProduct() && bloc != nullptr && !bloc->names.empty();
+}
+
 int CC5TPSCaptureInside::GetAnnotationCount(int& count) const {
   count = 0;
-  if (InProduct()) return status::kNoShape;
+  if (HasUnknownEntries()) return status::kNoShape;
   count = static_cast<int>(Annotations().size());
   return status::kDone;
 }
 
 int CC5TPSCaptureInside::GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const {
   annotation.reset();
-  if (InProduct()) return status::kNoShape;
+  if (HasUnknownEntries()) return status::kNoShape;
   const std::vector<Entry>& entries = Annotations();
   if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return status::kOutOfRange;
   const Entry& entry = entries[static_cast<std::size_t>(index)];
@@ -113,6 +132,21 @@ int CC5TPSCaptureInside::GetBodyId(int index, int& id) const {
   else
     id = bodies.names[at];
   return id != 0 ? status::kDone : status::kMissing;
+}
+
+int CC5TPSCaptureInside::GetBody(int index, CC5PartInside& part,
+                                 std::vector<CC5Entity*>& entities) const {
+  entities.clear();
+  if (InProduct()) return status::kDone;
+  int id = 0;
+  if (const int read = GetBodyId(index, id); read != status::kDone) return read;
+  // The capture's block is a reading of the part's tree of its own: the body is found by its id.
+  const CC5SpecBlock* tree = part.GetFeatureTree();
+  const CC5SpecObject* body = tree != nullptr ? tree->FindEntryById(id) : nullptr;
+  CC5PartData* data = part.GetPartData();
+  if (body == nullptr || data == nullptr) return status::kMissing;
+  entities = data->CollectEntities(body);
+  return status::kDone;
 }
 
 int CC5TPSCaptureInside::IsShown(int& shown) const {

@@ -24,6 +24,7 @@ inline constexpr int kTechnoResult = 16;
 inline constexpr int kPartDesignResult = 17;
 inline constexpr int kSpecsModeler = 20;
 inline constexpr int kBore = 22;
+inline constexpr int kCamera = 23;
 inline constexpr int kSheetMetal = 24;
 inline constexpr int kSheetMetalFeature = 25;
 inline constexpr int kSheetMetalModeler = 26;

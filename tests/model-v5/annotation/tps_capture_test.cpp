@@ -17,6 +17,7 @@ constexpr std::string_view kCaptureName = "c0074552099b11d6be990003479ec69d.1";
 struct CapturedPart {
   SpecTreeBuilder drafting{SpecContainer::kDrawing};
   SpecTreeBuilder annotations;
+  SpecTreeBuilder cameras{SpecContainer::kCamera};
 
   CapturedPart(std::vector<Data> capture, SpecContainer kind = SpecContainer::kPart,
                bool managesBodies = false)
@@ -35,7 +36,8 @@ struct CapturedPart {
   }
 
   std::unique_ptr<CC5TPSShape> Capture() const {
-    const TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+    TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+    blocks.camera = &cameras.Block();
     return CreateShape(*annotations.Block().FindDataObjectById(50), blocks);
   }
 };
@@ -63,9 +65,24 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   EXPECT_EQ(capture.GetAnnotation(1, shown), status::kNoShape);
   EXPECT_EQ(capture.GetAnnotation(2, shown), status::kOutOfRange);
 
+  // A product marks which of its named entries lie in other documents, in a way that the stored
+  // blocks do not give; its blobs need no marks, and name annotations of its own here.
   const CapturedPart product({{.name = "CaptureBloc", .names = {10}}}, SpecContainer::kTolerancing);
   const std::unique_ptr<CC5TPSShape> inProduct = product.Capture();
   EXPECT_EQ(AsCapture(inProduct).GetAnnotationCount(count), status::kNoShape);
+  Bytes reference(46);
+  reference[0] = 17;
+  reference[25] = 10;
+  const CapturedPart blobs(
+      {{.name = "CaptureBloc", .ints = {0, 0, 4}, .blobs = {reference, Bytes(46)}}},
+      SpecContainer::kTolerancing);
+  const std::unique_ptr<CC5TPSShape> ofBlobs = blobs.Capture();
+  EXPECT_EQ(AsCapture(ofBlobs).GetAnnotationCount(count), status::kDone);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(AsCapture(ofBlobs).GetAnnotation(0, shown), status::kDone);
+  EXPECT_EQ(shown->GetKind(), Kind::kText);
+  // Another document's, which is not read.
+  EXPECT_EQ(AsCapture(ofBlobs).GetAnnotation(1, shown), status::kNoShape);
 }
 
 TEST(Capture, IsNamedCaptureAndTheSuffixOfItsStoredName) {
@@ -121,23 +138,35 @@ TEST(Capture, KeepsItsCachedCamera) {
        0,
        false},
       {"none", {}, status::kDone, 0, false},
-      // A named camera of the document, which is not read.
+      // A named camera of the document: the cached one is then not read.
       {"named",
        {{.name = "CaptureViewBloc", .refs = {900}},
         {.name = "CacheCam", .ints = {1, 1}, .doubles = values}},
-       status::kNoShape,
+       status::kDone,
+       1,
+       false},
+      {"named, but no camera",
+       {{.name = "CaptureViewBloc", .refs = {901}},
+        {.name = "CacheCam", .ints = {1, 1}, .doubles = values}},
+       status::kDone,
        0,
        false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    const CapturedPart part(row.blocks);
+    CapturedPart part(row.blocks);
+    part.cameras.Add(900, "Camera", {catalog::kCamera, 3});
+    part.cameras.Add(901, "Other", {catalog::kProduct, 2});
     const std::unique_ptr<CC5TPSShape> shape = part.Capture();
     CaptureCamera camera;
     EXPECT_EQ(AsCapture(shape).GetCamera(camera), row.result);
     EXPECT_EQ(camera.kind, row.kind);
     EXPECT_EQ(camera.flag, row.flag);
     EXPECT_EQ(camera.values[13], row.kind == 2 ? 6.5 : 0.0);
+    EXPECT_EQ(camera.namedCamera != nullptr, row.kind == 1);
+    if (camera.namedCamera != nullptr) {
+      EXPECT_EQ(camera.namedCamera->GetId(), 900);
+    }
   }
 }
 

@@ -46,6 +46,7 @@ CC5SpecObject& SpecTreeBuilder::AddData(int id, std::string name, std::string ty
     out.rawValues.resize(out.ints.size());
     out.doubles = std::move(block.doubles);
     for (std::string& text : block.strings) out.strings.push_back(Keep(std::move(text)));
+    for (Bytes& blob : block.blobs) out.blobs.push_back(KeepBytes(std::move(blob)));
   }
   block_->dataObjects_.push_back(&object);
   return object;

@@ -20,6 +20,7 @@ class SpecTreeBuilder {
     std::vector<int> ints;
     std::vector<double> doubles;
     std::vector<std::string> strings;
+    std::vector<Bytes> blobs;
   };
   using Objects = std::vector<const CC5SpecObject*>;
   using Value =

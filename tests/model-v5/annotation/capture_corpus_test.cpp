@@ -1,0 +1,62 @@
+// capture_corpus_test.cpp: a capture hands out the entities of the bodies that it manages, found
+// in the part that holds it; the capture is built over a real part, whose tree holds the bodies.
+#include <gtest/gtest.h>
+
+#include "model-v5/annotation/tps.h"
+#include "model-v5/documents/manager.h"
+#include "model-v5/documents/part_data.h"
+#include "model-v5/documents/part_document.h"
+#include "model-v5/spec/spec_tree_builder.h"
+#include "support/corpus.h"
+
+namespace quilmora::v5::annotation {
+namespace {
+
+constexpr std::string_view kCaptureName = "c0074552099b11d6be990003479ec69d.1";
+
+TEST(CaptureCorpus, HandsOutTheEntitiesOfTheBodiesThatItManages) {
+  SKIP_WITHOUT_CORPUS();
+  for (const test::CorpusCase& row : test::CorpusCases("part")) {
+    const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
+    const CC5SpecObject* body =
+        part != nullptr && part->GetFeatureTree() != nullptr ? part->GetFeatureTree()->GetPartBody()
+                                                             : nullptr;
+    if (body == nullptr || part->GetPartData() == nullptr ||
+        part->GetPartData()->CollectEntities(body).empty())
+      continue;
+    SCOPED_TRACE(row.path);
+    const auto capture = [&](SpecContainer kind, bool manages) {
+      SpecTreeBuilder annotations(kind), drafting(SpecContainer::kDrawing);
+      CC5SpecObject& object = annotations.AddData(
+          50, std::string(kCaptureName), "CATTPSCapture",
+          {{.name = "PartBodyBloc", .names = {body->GetId(), body->GetId() + 100000}}});
+      if (manages) annotations.Set(object, "TPSManageHideShowBody", std::vector<int>{1});
+      const std::unique_ptr<CC5TPSShape> shape =
+          CreateShape(object, TPSBlocks{&annotations.Block(), &drafting.Block(), 19});
+      const auto* read = dynamic_cast<const CC5TPSCaptureInside*>(shape.get());
+      std::vector<std::pair<int, std::size_t>> results;
+      EXPECT_NE(read, nullptr);
+      if (read == nullptr) return std::vector<std::pair<int, std::size_t>>(3);
+      for (const int index : {0, 1, 2}) {
+        std::vector<CC5Entity*> entities;
+        const int status = read->GetBody(index, *part, entities);
+        results.emplace_back(status, entities.size());
+      }
+      return results;
+    };
+    const auto bodies = capture(SpecContainer::kPart, true);
+    EXPECT_EQ(bodies[0].first, status::kDone);
+    EXPECT_EQ(bodies[0].second, part->GetPartData()->CollectEntities(body).size());
+    EXPECT_EQ(bodies[1], std::pair(status::kMissing, std::size_t{0}));  // No such body.
+    EXPECT_EQ(bodies[2].first, status::kOutOfRange);
+    // Nothing without managing its bodies, and nothing in a product.
+    EXPECT_EQ(capture(SpecContainer::kPart, false)[0].first, status::kOutOfRange);
+    EXPECT_EQ(capture(SpecContainer::kTolerancing, true)[0],
+              std::pair(status::kDone, std::size_t{0}));
+    return;
+  }
+  GTEST_SKIP() << "no part with a body that holds entities";
+}
+
+}  // namespace
+}  // namespace quilmora::v5::annotation
