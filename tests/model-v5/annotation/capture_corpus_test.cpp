@@ -18,9 +18,9 @@ TEST(CaptureCorpus, HandsOutTheEntitiesOfTheBodiesThatItManages) {
   SKIP_WITHOUT_CORPUS();
   for (const test::CorpusCase& row : test::CorpusCases("part")) {
     const auto part = C5GetManager().OpenPart(row.path.string(), {.readSpec = true}).document;
-    const CC5SpecObject* body =
-        part != nullptr && part->GetFeatureTree() != nullptr ? part->GetFeatureTree()->GetPartBody()
-                                                             : nullptr;
+    const CC5SpecObject* body = part != nullptr && part->GetFeatureTree() != nullptr
+                                    ? part->GetFeatureTree()->GetPartBody()
+                                    : nullptr;
     if (body == nullptr || part->GetPartData() == nullptr ||
         part->GetPartData()->CollectEntities(body).empty())
       continue;
