@@ -71,6 +71,8 @@ extern "C" void OnLimit(int) {
 }
 
 extern "C" void OnSignal(int signal) {
+  // A reader that is gone signals again at every later write: only its first counts.
+  if (signal == SIGPIPE && received != 0) return;
   // A second signal ends the run at once, as the limit would.
   if (received != 0) OnLimit(signal);
   received = signal;
@@ -89,15 +91,17 @@ void WatchInterrupts() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   // The limit's handler must not run inside this one, nor a second signal's.
-  for (const int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&action.sa_mask, signal);
-  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGPIPE, SIGALRM}) sigaddset(&action.sa_mask, signal);
+  // A reader that goes away, as `| head` does, stops the run as a signal from the user would,
+  // rather than ending it with its drafts and reservations left behind.
+  for (const int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaction(signal, &action, nullptr);
   // A file size limit is met as a full disk: the write fails, and the run reports it and removes
   // what it had begun, rather than dying with its drafts and reservations left behind.
   std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction limit {};
   limit.sa_handler = OnLimit;
   sigemptyset(&limit.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM}) sigaddset(&limit.sa_mask, signal);
+  for (const int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&limit.sa_mask, signal);
   sigaction(SIGALRM, &limit, nullptr);
 }
 
@@ -112,7 +116,7 @@ void SetTimeToStop(long microseconds) { microsecondsToStop = microseconds; }
 int Interruption() { return received; }
 
 void IgnoreLateSignals() {
-  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_IGN);
+  for (const int signal : {SIGINT, SIGTERM, SIGPIPE}) std::signal(signal, SIG_IGN);
 }
 
 void SetBatchSize(int inputs) {

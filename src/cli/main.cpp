@@ -50,7 +50,7 @@ Request& Bind(CLI::App& command, ExitCode (*run)(const Request&), ExitCode& resu
   return *request;
 }
 
-constexpr const char* kStopped = ", 130 or 143 stopped by SIGINT or SIGTERM";
+constexpr const char* kStopped = ", 130, 141 or 143 stopped by SIGINT, SIGPIPE or SIGTERM";
 const std::string kTranslatorStatus =
     std::string(
         "Exit status: 0 done, 1 an input failed or an output was refused, 2 wrong usage, 3 "
@@ -300,5 +300,6 @@ int main(int argc, char** argv) try {
   std::_Exit(result);
 } catch (const std::exception& error) {
   fmt::print(stderr, "quilmora: {}\n", error.what());
+  quilmora::os::RemoveOwnFiles(quilmora::cli::Interruption() != 0);
   return static_cast<int>(quilmora::cli::ExitCode::kFailed);
 }

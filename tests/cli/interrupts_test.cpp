@@ -1,8 +1,11 @@
 // interrupts_test.cpp: SIGINT and SIGTERM stop a run between documents, and leave each output
 // whole or absent.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -420,6 +423,48 @@ TEST_F(Interrupts, ARunThatDoesNotStopItselfStillEndsWithinASecond) {
 // A folder export whose run is stopped at any moment, by one signal or by two in a row, leaves
 // nothing of ours and no folder that it made; one killed leaves its drafts and reservations to the
 // next run into the folder, which removes them, and a file size limit fails the run as a full disk.
+// A reader that goes away before the first output's name, as `| head -c0` does, stops the run as
+// a signal would: whole outputs, none of our files, and 128 + SIGPIPE, with one worker or several.
+TEST_F(Interrupts, ARunWhoseReaderIsGoneStopsAndLeavesNothingOfOurs) {
+  for (const std::string jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const os::Path out = folder_ / ("out" + jobs);
+    std::vector<std::string> words = {test::QuilmoraPath(), "import", "--jobs", jobs, "-o", out};
+    words.insert(words.end(), inputs_.begin(), inputs_.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // As a shell starts it: the test's own runner may block or ignore the signal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(ends[0]);
+    close(ends[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE) << status;
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    for (const auto& entry : fs::directory_iterator(out))
+      EXPECT_EQ(test::RunQuilmora({"info", entry.path()}).exitCode, 0) << entry.path();
+  }
+}
+
 TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
   constexpr int kParts = 30;
   ASSERT_NO_FATAL_FAILURE(SaveCylinders(folder_ / "in" / "deep" / "pins.x_t", kParts, 0.1, true));
