@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <pthread.h>
 #include <quilmora/interop.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -288,14 +289,29 @@ bool TakeText(std::string_view& bytes, std::string_view& text) {
   return true;
 }
 
+// A worker, or a parent, that is gone fails the write to its pipe: it must not stop the run as a
+// reader of its output that went away does, so the signal that the write brings is taken here.
 bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
+  sigset_t pipeSignal, earlier;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &earlier);
+  bool whole = true;
+  while (whole && !bytes.empty()) {
     const ssize_t put = write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    if (put <= 0) {
+      if (put < 0 && errno == EPIPE) {
+        constexpr timespec kNoWait{};
+        sigtimedwait(&pipeSignal, nullptr, &kNoWait);
+      }
+      whole = false;
+    } else {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
   }
-  return true;
+  pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+  return whole;
 }
 
 // Reads `size` bytes, unless the pipe ends or a signal stops the run.
