@@ -257,6 +257,59 @@ bool CC5PartInside::CanReadGraphicProperties() const {
          HasReadableGraphicProperties(GetContext().GetLevel());
 }
 
+std::optional<int> CC5PartInside::RefuseAppearance(int id, const CC5SpecObject*& feature) const {
+  if (IsFatal(state_)) return -state_;
+  if (featureTree_ == nullptr) return 0;
+  feature = featureTree_->FindObjectById(id);
+  if (feature == nullptr) return -1;
+  return std::nullopt;
+}
+
+int CC5PartInside::GetDisplayColor(int id, Rgb& out) const {
+  out = CanReadGraphicProperties() ? Rgb{-1, -1, -1} : default_colour::kEntity;
+  const CC5SpecObject* feature = nullptr;
+  if (const std::optional<int> refused = RefuseAppearance(id, feature)) return *refused;
+  const std::optional<Rgb> colour = feature->GetAnyColor();
+  if (colour) out = *colour;
+  return colour ? 1 : 0;
+}
+
+int CC5PartInside::GetMeshShow(int id, int& out) const {
+  out = CanReadGraphicProperties() ? -1 : 0;
+  const CC5SpecObject* feature = nullptr;
+  if (const std::optional<int> refused = RefuseAppearance(id, feature)) return *refused;
+  const auto property = std::ranges::find_if(feature->GetExtensions(), [](const auto& property) {
+    return property.name == "VPMesh" || property.name == "VPGlobal";
+  });
+  if (property == feature->GetExtensions().end() || property->data.empty()) return 0;
+  const VisibilityMode mode = property->GetVisibilityMode();
+  out = mode == VisibilityMode::kHidden || mode == VisibilityMode::kHiddenUnpickable ? 0 : 1;
+  return 1;
+}
+
+int CC5PartInside::GetInheritedShow(int id, int& out) const {
+  out = 0;
+  const CC5SpecObject* feature = nullptr;
+  if (const std::optional<int> refused = RefuseAppearance(id, feature)) return *refused;
+  for (const CC5SpecObject* body = feature->IsBody() ? feature : feature->GetOwnerBody();
+       body != nullptr; body = body->GetOwnerBody()) {
+    if (!body->HasExtension("VPGlobal")) continue;
+    out = body->IsVisible() ? 1 : 0;
+    break;
+  }
+  return 1;
+}
+
+int CC5PartInside::GetFeatureFlags(int id, int& out) const {
+  out = 0;
+  const CC5SpecObject* feature = nullptr;
+  if (const std::optional<int> refused = RefuseAppearance(id, feature)) return *refused;
+  const CC5SpecProperty* global = feature->FindExtension("VPGlobal");
+  if (global == nullptr || global->ByteAt(1) < 0) return 0;
+  out = global->ByteAt(1);
+  return 1;
+}
+
 std::optional<int> CC5PartInside::GetTransparency() {
   const CC5SpecObject* part = featureTree_ != nullptr ? featureTree_->GetMainObject() : nullptr;
   const SpecTransparency found = part != nullptr ? part->GetTransparency() : SpecTransparency();

@@ -48,6 +48,17 @@ class CC5PartInside final : public CC5Part {
 
   // Whether colours come from the feature tree alone, for want of a display mesh.
   bool CanReadGraphicProperties() const;
+
+  // The appearance of a feature by its id. `out` gets its default first; the answer is then the
+  // part's fatal state negated, 0 without a feature tree, -1 for an unknown id, else as below.
+  // 1 when the feature itself holds a colour.
+  int GetDisplayColor(int id, Rgb& out) const;
+  // 1 with 1 shown or 0 hidden from its own mesh or global property, 0 when it has neither.
+  int GetMeshShow(int id, int& out) const;
+  // 1, with 1 or 0 from the nearest body, itself or above it, that stores whether it is shown.
+  int GetInheritedShow(int id, int& out) const;
+  // 1 with the flags byte of its global property, 0 when it has none.
+  int GetFeatureFlags(int id, int& out) const;
   // The transparency that the part imposes on everything in it.
   std::optional<int> GetTransparency() override;
 
@@ -64,6 +75,8 @@ class CC5PartInside final : public CC5Part {
   };
 
   void Report(int state, std::string problem);
+  // What the appearance accessors answer before they look at the feature.
+  std::optional<int> RefuseAppearance(int id, const CC5SpecObject*& feature) const;
   CC5SpecBlock* ReadSpecBlock(ContainerKind kind);
   void FinishOpen(ByteView naming);
   void IndexPartFaces();

@@ -16,6 +16,8 @@ struct ApproximationSettings {
   double tolerance = 0.001;
   // From 0 to 2: how many points of each fitted span are checked.
   int curveSampleLevel = 0, uvCurveSampleLevel = 0, surfaceSampleLevel = 0;
+  // How densely a projection onto a curve or surface samples it first.
+  int projectionSampleLevel = 0;
   // Faces, spheres and tori take their limits from the face's outer loop.
   bool useStoredSurfaceBox = true;
 };
@@ -34,6 +36,11 @@ class CC5Part : public CC5Entity {
   C5GeomContext& GetContext() { return context_; }
   const C5GeomContext& GetContext() const { return context_; }
   ApproximationSettings& GetSettings() { return settings_; }
+  // From 0 to 2: how curves and surfaces become NURBS; other modes are ignored.
+  int GetNurbsConversionMode() const { return nurbsConversionMode_; }
+  void SetNurbsConversionMode(int mode) {
+    if (mode >= 0 && mode <= 2) nurbsConversionMode_ = mode;
+  }
 
   // One for each body record, shown or not. Null for a body without members of a known kind.
   int GetGroupCount() const { return static_cast<int>(context_.GetBodies().size()); }
@@ -88,6 +95,7 @@ class CC5Part : public CC5Entity {
 
   C5GeomContext context_;
   ApproximationSettings settings_;
+  int nurbsConversionMode_ = 0;
   VisibilityFilter filter_ = VisibilityFilter::kShown;
   bool letsGoOfWalkedGroups_ = false;
   std::function<void(int)> groupPassed_;

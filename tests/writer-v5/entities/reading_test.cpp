@@ -151,6 +151,95 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
   }
 }
 
+// What the appearance accessors answer for a feature, each as its result and its output.
+struct Appearance {
+  int colourResult;
+  Rgb colour;
+  int meshShowResult, meshShow;
+  int inheritedShowResult, inheritedShow;
+  int flagsResult, flags;
+
+  static Appearance Of(const CC5PartInside& part, int id) {
+    Appearance found{};
+    found.colourResult = part.GetDisplayColor(id, found.colour);
+    found.meshShowResult = part.GetMeshShow(id, found.meshShow);
+    found.inheritedShowResult = part.GetInheritedShow(id, found.inheritedShow);
+    found.flagsResult = part.GetFeatureFlags(id, found.flags);
+    return found;
+  }
+  bool operator==(const Appearance&) const = default;
+};
+
+void PrintTo(const Appearance& a, std::ostream* out) {
+  *out << a.colourResult << " (" << a.colour.red << ", " << a.colour.green << ", " << a.colour.blue
+       << ") " << a.meshShowResult << "/" << a.meshShow << " " << a.inheritedShowResult << "/"
+       << a.inheritedShow << " " << a.flagsResult << "/" << a.flags;
+}
+
+TEST(PartReading, AppearanceOfFeaturesById) {
+  // The part, its first body, and the hidden solid in the second body, which is shown.
+  enum Feature { kPart, kBody, kUnseenSolid, kUnknown };
+  constexpr Rgb kUnset{-1, -1, -1};
+  const struct {
+    const char* what;
+    Feature feature;
+    bool readVisu = true;
+    bool damaged = false;
+    Appearance expected;
+  } cases[] = {
+      {"body", kBody, true, false, {1, default_colour::kBody, 1, 1, 1, 1, 1, 4}},
+      {"hidden solid", kUnseenSolid, true, false, {0, kUnset, 1, 0, 1, 1, 1, 0xCD}},
+      {"part", kPart, true, false, {0, kUnset, 0, -1, 1, 0, 0, 0}},
+      {"unknown id", kUnknown, true, false, {-1, kUnset, -1, -1, -1, 0, -1, 0}},
+      // Without graphic properties, colour and mesh show have other defaults.
+      {"hidden solid, no visualisation",
+       kUnseenSolid,
+       false,
+       false,
+       {0, default_colour::kEntity, 1, 0, 1, 1, 1, 0xCD}},
+      {"unknown id, no visualisation",
+       kUnknown,
+       false,
+       false,
+       {-1, default_colour::kEntity, -1, 0, -1, 0, -1, 0}},
+      {"damaged feature tree", kBody, true, true, {-2002, kUnset, -2002, -1, -2002, 0, -2002, 0}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    const TwoBoxes boxes(kV5R19);
+    // The ids, from the tree as written.
+    const auto intact =
+        C5GetManager().OpenPart(boxes.Path(), {.readVisu = true, .readSpec = true}).document;
+    const CC5SpecBlock& tree = *intact->GetFeatureTree();
+    const int unseenSolid = tree.GetBodyTree().GetBodies()[1]->GetFeatureList()[0]->GetId();
+    const int ids[] = {tree.GetMainObject()->GetId(), tree.GetBodyTree().GetBodies()[0]->GetId(),
+                       unseenSolid, 999999};
+    if (row.damaged) boxes.Patch("CATPrtCont", "", "XXXX");
+    const auto part = C5GetManager()
+                          .OpenPart(boxes.Path(), {.readVisu = row.readVisu, .readSpec = true})
+                          .document;
+    EXPECT_EQ(Appearance::Of(*part, ids[row.feature]), row.expected);
+  }
+  // Without a feature tree there is nothing to ask.
+  const TwoBoxes boxes(kV5R19);
+  const auto bare =
+      C5GetManager().OpenPart(boxes.Path(), {.readVisu = true, .readSpec = false}).document;
+  ASSERT_EQ(bare->GetFeatureTree(), nullptr);
+  EXPECT_EQ(Appearance::Of(*bare, 9), (Appearance{0, kUnset, 0, -1, 0, 0, 0, 0}));
+}
+
+TEST(PartReading, NurbsConversionModeKeepsOnlyKnownModes) {
+  const TwoBoxes boxes(kV5R19);
+  const auto part = boxes.Open();
+  EXPECT_EQ(part->GetNurbsConversionMode(), 0);
+  std::vector<int> kept;
+  for (const int mode : {2, 3, 1, -1, 0, 7}) {
+    part->SetNurbsConversionMode(mode);
+    kept.push_back(part->GetNurbsConversionMode());
+  }
+  EXPECT_EQ(kept, (std::vector{2, 2, 1, 1, 0, 0}));
+}
+
 TEST(PartReading, ProbesByContentAndSaysWhyItRefuses) {
   const TwoBoxes boxes(kV5R19);
   CC5Manager& manager = C5GetManager();
