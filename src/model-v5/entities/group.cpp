@@ -109,6 +109,11 @@ std::vector<CC5Group::SpecialMember> CC5Group::GetSpecialMembers() const {
   const C5GeomContext& geometry = GetGeometry();
   for (int i = 0; i < GetMemberCount(); ++i) {
     const int member = geometry.GetLink(GetRecord(), i);
+    if (member == kNoValue) {
+      special.push_back({i, 0});
+      continue;
+    }
+    // A cloud, or a member with no vertex.
     if (geometry.GetLinkCount(member) != 1) continue;
     const int type = geometry.GetType(FindVertexPoint(geometry, geometry.GetLink(member, 0)));
     if (!entity_type::IsPoint(type) && type != record_type::kPointOnCurves)

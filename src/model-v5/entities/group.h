@@ -37,7 +37,8 @@ class CC5Group : public CC5Aggregate {
   struct SpecialMember {
     int index, recordType;
   };
-  // The members of a point group that are neither points nor clouds.
+  // The members of a point group that are neither points nor clouds, with the type of the record
+  // that stands where the point should; 0 for a member that cannot be found.
   std::vector<SpecialMember> GetSpecialMembers() const;
   // The boxes that the body record stores.
   std::span<const std::array<float, 6>> GetVectors() const;

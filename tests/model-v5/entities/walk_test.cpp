@@ -186,6 +186,40 @@ TEST_F(Walk, AWireMemberRunsAsItsStoredSensesSay) {
   }
 }
 
+TEST_F(Walk, ACompoundGroupMakesEachMemberByItsOwnRecord) {
+  const int shell = AddShell({AddDisc(Add(kFillet, {AddPlane()}))});
+  const int line = Add(kLine).Doubles({3, 0, 0, 0, 0, 1, 2, 0, 4});
+  const int edge = AddEdge(line, 0, 2, Add(kVertex, {line}), Add(kVertex, {line}));
+  const int wire = Add(kWire, {edge}).Count(1).Shorts({1, 1});
+  Load({Add(kBody, {Add(kLump, {Add(kVolume, {shell})}), wire})});
+  const auto group = part_.GetGroup(0);
+  ASSERT_EQ(group->GetTypeCode(), entity_type::kCompoundGroup);
+  std::vector<int> types;
+  for (const auto& member : group->GetMembers()) types.push_back(member->GetTypeCode());
+  EXPECT_EQ(types, (std::vector{entity_type::kSolid, entity_type::kCompositeCurve}));
+  EXPECT_TRUE(group->GetSpecialMembers().empty());
+}
+
+// A point group lists the members that stand for no point.
+TEST_F(Walk, APointGroupListsMembersThatAreNoPoint) {
+  const auto vertexOf = [&](int record) { return Add(kVertex, {Add(kMacroPoint, {record})}); };
+  const int point = Add(kPoint).Doubles({1, 2, 3});
+  const int line = Add(kLine).Doubles({3, 0, 0, 0, 0, 1, 2, 0, 4});
+  Add(kBody, {Add(kVertexDomain, {vertexOf(point)}), Add(kVertexDomain),
+              Add(kVertexDomain, {vertexOf(line)}), Add(kVertexDomain, {vertexOf(point)})});
+  Load({});
+  const auto group = part_.GetGroup(0);
+  ASSERT_EQ(group->GetTypeCode(), entity_type::kPointGroup);
+  std::vector<int> types;
+  for (const auto& member : group->GetMembers())
+    types.push_back(member ? member->GetTypeCode() : 0);
+  EXPECT_EQ(types, (std::vector{entity_type::kPoint, 0, 0, entity_type::kPoint}));
+  const auto special = group->GetSpecialMembers();
+  ASSERT_EQ(special.size(), 1u);
+  EXPECT_EQ(special[0].index, 2);
+  EXPECT_EQ(special[0].recordType, kLine);
+}
+
 // Each loss says what was lost and in which body, in words; the record's id only closes it.
 TEST_F(Walk, ReportsFacesOnCyclicOrUnknownSurfacesAndGoesOn) {
   struct Names : DocumentServices {
