@@ -250,27 +250,59 @@ void DraftFile::Discard() {
   if (!draft_.empty()) ForgetOwnFile(std::exchange(draft_, {}));
 }
 
+namespace {
+
+// Puts `owner` under the name `lock` in `folder`, only if nothing has that name. The file is
+// filled before it is named: one made empty and filled afterwards would, in a process that ends
+// in between (a file size limit kills one that does not ignore it), be left as nobody's
+// reservation, which no sweep of its run could tell for its own.
+std::error_code PlaceReservation(const Path& folder, const Path& lock, std::string_view owner) {
+  int file = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (file >= 0) {
+    std::error_code error = WriteAll(file, AsBytes(owner));
+    const std::string self = fmt::format("/proc/self/fd/{}", file);
+    // A link never replaces what has the name already.
+    if (!error && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lock.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      error = LastError();
+    close(file);
+    return error;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR) return LastError();
+  // A file system that cannot make one unnamed: a draft of this run's, linked once it is whole.
+  const Path draft = DraftNameBeside(lock);
+  file = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file < 0) {
+    const std::error_code failure = LastError();
+    ForgetOwnFile(draft);
+    return failure;
+  }
+  std::error_code error = WriteAll(file, AsBytes(owner));
+  if (close(file) != 0 && !error) error = LastError();
+  if (!error && link(draft.c_str(), lock.c_str()) != 0) error = LastError();
+  unlink(draft.c_str());
+  ForgetOwnFile(draft);
+  return error;
+}
+
+}  // namespace
+
 std::error_code NameReservation::Take(const Path& path) {
   Release();
   const Path folder = FolderOf(path);
   RemoveLeftoversOnce(folder);
   const Path lock = folder / fmt::format("{}reserved-{}", kOwnPrefix, path.filename().native());
+  const std::string owner = std::to_string(OwnerProcess());
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Noted before it is made, so that a signal in between leaves nothing either.
     NoteOwnFile(lock, OwnKind::kFile);
-    const int file = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file >= 0) {
-      const std::string owner = std::to_string(OwnerProcess());
-      const std::error_code error = WriteAll(file, AsBytes(owner));
-      close(file);
+    const std::error_code failure = PlaceReservation(folder, lock, owner);
+    if (!failure) {
       lock_ = lock;
-      if (error) return Release(), error;
       // Taken: the name is new only if nothing has it yet.
       if (struct stat status; lstat(path.c_str(), &status) == 0)
         return Release(), make_error_code(std::errc::file_exists);
       return {};
     }
-    const std::error_code failure = LastError();
     ForgetOwnFile(lock);
     if (failure != std::errc::file_exists) return failure;
     // A process that ended while it held the name leaves its reservation, which is no longer one.

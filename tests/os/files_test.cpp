@@ -5,10 +5,12 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +145,25 @@ TEST(OwnFiles, LeftoversOfEndedRunsGoAndThoseOfLiveOnesStay) {
   EXPECT_FALSE(reservation.Take(folder / "next.CATPart"));
   NameReservation other;
   EXPECT_EQ(other.Take(folder / "live.CATPart"), std::errc::device_or_resource_busy);
+}
+
+// A process that a file size limit kills as it reserves a name, since it does not ignore the
+// limit's signal, leaves no reservation that nobody could tell for its own.
+TEST(NameReservation, AProcessKilledAsItReservesLeavesNothing) {
+  const TemporaryFolder folder;
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit none{.rlim_cur = 0, .rlim_max = 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    NameReservation reservation;
+    _exit(reservation.Take(folder / "part.CATPart") ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the limit did not stop the reservation";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(test::ListFolder(folder.GetPath()), std::vector<std::string>());
 }
 
 // An output named by a link must not reach a file that may lie outside the output's folder.
