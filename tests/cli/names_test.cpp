@@ -61,6 +61,21 @@ TEST(Names, AModelNameIsNeverOneOfOursAndEachChangeIsSaid) {
   EXPECT_EQ(quiet.err, "");
 }
 
+// The host's documents take no "@": each component's changed name is said, with its file.
+TEST(Names, AHostImportSaysEachNameThatItsFilesChange) {
+  const os::TemporaryFolder folder;
+  ASSERT_NO_FATAL_FAILURE(SaveNamedParts(folder / "in.x_t", {"a@b", "Plain"}));
+  const os::Path product = folder / "v5" / "in.CATProduct";
+  ASSERT_EQ(test::RunQuilmora({"export", folder / "in.x_t", "-o", product}).exitCode, 0);
+  const test::RunResult host =
+      test::RunQuilmora({"host", "import", product, "-o", folder / "host", "--answer", "no"});
+  ASSERT_EQ(host.exitCode, 0) << host.err;
+  EXPECT_TRUE(fs::exists(folder / "host" / "in" / "a_b.sldprt"));
+  EXPECT_NE(host.err.find("\"a@b\" is written as the file a_b.sldprt"), std::string::npos)
+      << host.err;
+  EXPECT_EQ(host.err.find("\"Plain\""), std::string::npos) << host.err;
+}
+
 // A V4 model holds 8-bit characters only: the body's name is said with what it became.
 TEST(Names, ABodyNameThatV4CannotHoldIsSaidWithWhatItBecame) {
   const os::TemporaryFolder folder;

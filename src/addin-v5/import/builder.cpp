@@ -34,6 +34,16 @@ std::string_view DocumentExtension(const host::ModelDoc& document) {
   return document.GetType() == host::DocumentType::Assembly ? ".sldasm" : ".sldprt";
 }
 
+// A user who looks for a document's file must be told its name, in the words of the export.
+void NoteChangedName(RunState& state, std::string_view name, std::string_view changed,
+                     const std::optional<os::Path>& file) {
+  if (!file || name == changed) return;
+  state.notes.push_back(fmt::format(
+      "The name \"{}\" is written as the file {}: a SOLIDWORKS file's name holds none of @ / \\ "
+      ": * ? \" < > |",
+      name, file->filename().native()));
+}
+
 // The host's name for a body that its file left unnamed: "Imported1", "Imported2"...
 bool IsHostsOwnBodyName(std::string_view name) {
   constexpr std::string_view kStem = "Imported";
@@ -281,6 +291,7 @@ int DocumentBuilder::ProcessCatPart(const os::Path& outputBase) {
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
   const std::optional<os::Path> reserved =
       ReserveName(outputBase.parent_path() / (name + std::string(DocumentExtension(*document))));
+  NoteChangedName(state_, outputBase.filename().native(), name, reserved);
   if (reserved)
     AddParameters(*document, state_.parameters.empty() ? nullptr : &state_.parameters.front(),
                   *reserved);
@@ -333,6 +344,7 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
     return stop("No assembly can be made: set a valid default assembly template in the options.");
   const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
   const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
+  NoteChangedName(state_, outputBase.filename().native(), name, reserved);
   if (!reserved) return stop("");
   const os::Path& output = *reserved;
   saved_.clear();
@@ -544,6 +556,7 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const std::optional<os::Path> reserved =
       ReserveName(folder / (stem + std::string(DocumentExtension(*document))), true);
+  NoteChangedName(state_, PartStem(component.name), stem, reserved);
   if (reserved)
     AddParameters(*document,
                   FindParameters(state_.parameters, os::Path(component.filePath).stem().native()),
@@ -566,6 +579,7 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   // A product's name may hold separators; its document stays in the output folder.
   const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
   const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"), true);
+  NoteChangedName(state_, node.name, name, reserved);
   std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument() : nullptr;
   if (!document) {
     ++failedComponents_;
