@@ -39,6 +39,10 @@ QUILMORA_EXPORT int tropt(void* sw, const char* const* options, int flatten);
 QUILMORA_EXPORT int BatchMenuItemSwToCatCB(void* sw, const char* const* options,
                                            const char* const* inputs, const char* const* outputs,
                                            int count);
+/* Hears each loss of an export, with the path of the document that it is of, as the log says it;
+ * null hears none. */
+typedef void (*DrevantaLossFn)(const char* input, const char* text);
+QUILMORA_EXPORT void SetDrevantaLossFn(DrevantaLossFn loss);
 /* The schema folder of the kernel; null is ignored. */
 QUILMORA_EXPORT void SetSWSchema(const char* folder);
 

@@ -42,7 +42,13 @@ bool CopyField(std::string_view text, char (&field)[size]) {
   return true;
 }
 
+void (*lossListener)(const char* input, const char* text) = nullptr;
+
 }  // namespace
+
+void SetLossListener(void (*listener)(const char* input, const char* text)) {
+  lossListener = listener;
+}
 
 void SetSchemaFolder(const char* folder) {
   if (folder) SchemaFolder() = folder;
@@ -191,7 +197,13 @@ int V4Export::Export(host::ModelDoc& document, const std::filesystem::path& targ
   heard = nullptr;
   heardFailure = nullptr;
   std::filesystem::remove(transmit, ignored);
-  for (const std::string& message : messages) Row("  " + message);
+  const std::string source =
+      document.GetPathName().empty() ? document.GetTitle() : document.GetPathName();
+  for (const std::string& message : messages) {
+    Row("  " + message);
+    // The host's run reports them too, so that a changed name is not in the log alone.
+    if (lossListener && code == TVX_OK) lossListener(source.c_str(), message.c_str());
+  }
   // The reason alone: a bare "failed" before it, or a code after it, tells a user nothing.
   if (code != TVX_OK) return fail(failure.empty() ? "Translation Failed." : failure, code);
   if (const std::size_t count = document.CustomProperties().GetAll().size(); count > 0) {

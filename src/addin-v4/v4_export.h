@@ -57,4 +57,7 @@ class V4Export {
 // The schema folder that the kernel is to use, as the host set it.
 void SetSchemaFolder(const char* folder);
 
+// Who hears each document's losses besides the log; null for nobody.
+void SetLossListener(void (*listener)(const char* input, const char* text));
+
 }  // namespace quilmora::addin_v4

@@ -89,6 +89,20 @@ TEST(Names, ABodyNameThatV4CannotHoldIsSaidWithWhatItBecame) {
   EXPECT_EQ(v4.exitCode, 3);
   EXPECT_NE(v4.err.find("body \"Балансир\": "), std::string::npos) << v4.err;
   EXPECT_NE(v4.err.find("it became \"________\""), std::string::npos) << v4.err;
+
+  // The host's export says it in the same words, not in its log alone.
+  ASSERT_EQ(test::RunQuilmora({"export", folder / "c.x_t", "-o", folder / "c.CATPart"}).exitCode,
+            0);
+  ASSERT_EQ(test::RunQuilmora(
+                {"host", "import", folder / "c.CATPart", "-o", folder / "host", "--answer", "no"})
+                .exitCode,
+            0);
+  const test::RunResult host =
+      test::RunQuilmora({"host", "export", folder / "host" / "c" / "c.sldprt", "-o",
+                         folder / "host.model", "--answer", "no"});
+  EXPECT_EQ(host.exitCode, 3) << host.err;
+  EXPECT_NE(host.err.find("c.sldprt: body \"Балансир\": "), std::string::npos) << host.err;
+  EXPECT_NE(host.err.find("it became \"________\""), std::string::npos) << host.err;
 }
 
 // A loss that several entities share is said once, with how often.

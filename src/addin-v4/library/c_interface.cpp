@@ -117,6 +117,8 @@ int BatchMenuItemSwToCatCB(void* sw, const char* const* options, const char* con
   }
 }
 
+void SetDrevantaLossFn(DrevantaLossFn loss) { addin_v4::SetLossListener(loss); }
+
 void SetSWSchema(const char* folder) {
   try {
     addin_v4::SetSchemaFolder(folder);

@@ -33,6 +33,13 @@ std::optional<std::string> RefusalOf(const ExportSettings& settings,
   return std::nullopt;
 }
 
+// The report that hears the V4 library's losses while it runs.
+host::RunReport* hearing = nullptr;
+
+void HearLoss(const char* input, const char* text) {
+  if (hearing && input && text) hearing->losses.push_back({input, text});
+}
+
 std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
   std::vector<const char*> pointers;
   for (const std::string& text : texts) pointers.push_back(text.c_str());
@@ -110,8 +117,18 @@ host::RunReport ExportToCatiaV4(host::SldWorks& sw, host::Prompt& prompt,
   if (!library)
     return tell(
         fmt::format("{} is not found in the installation directory.", libraryPath.string()));
+  // A library without the entry says its losses in the log alone.
+  auto* listen = QUILMORA_FIND(library, SetDrevantaLossFn);
+  if (listen) {
+    hearing = &report;
+    listen(HearLoss);
+  }
   const bool found = batch ? ExportRows(library, sw, pointers, settings, rows, report)
                            : ExportOne(library, sw, pointers, settings, singleOutput, report);
+  if (listen) {
+    listen(nullptr);
+    hearing = nullptr;
+  }
   if (!found) return tell(kDamaged);
   report.result = report.translated == report.taken ? host::S_OK : host::E_FAIL;
   return report;
