@@ -45,6 +45,20 @@ struct Control {
   std::string target;         // Link.
   // Red, green and blue of the ground it is drawn on; none for the dialog's own.
   std::optional<std::array<int, 3>> background;
+
+  // The skin. Pictures are paths, relative to the current folder when not absolute; one that
+  // cannot be read leaves the control as it would be without it.
+  // A button's looks: normal, pressed, under the pointer, disabled. A check box given them is a
+  // button that stays pressed while checked.
+  std::array<std::string, 4> images;
+  std::string picture;  // Drawn under a label's text or inside a group's frame.
+  // The colour of a picture's pixels that let the ground show through.
+  std::optional<std::array<int, 3>> transparent;
+  bool hover = false;     // The button shows its look under the pointer.
+  bool hand = false;      // The hand over the button.
+  bool embossed = false;  // A label's text drawn raised.
+  // An edit whose text opens as a link when clicked; typing into it ends that.
+  bool link = false;
 };
 
 // What a view shows. Every call but the queries may change any control, or end the dialog.
@@ -56,6 +70,8 @@ class Dialog {
   virtual bool AcceptsDrops() const { return false; }
   // A press anywhere on the dialog's own ground moves it, as a drag of its caption would.
   virtual bool DragMoves() const { return false; }
+  // The picture drawn from the dialog's top left corner; empty for none.
+  virtual std::string Background() const { return {}; }
 
   virtual void Click(int id) = 0;
   // The user typed into an edit.

@@ -1,6 +1,8 @@
 // views.cpp: the generic dialog window, and the prompt and progress of the host's windows.
 #include "ui/views.h"
 
+#include <QPainter>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+#include "ui/skin.h"
 
 namespace quilmora::ui {
 
@@ -62,6 +66,15 @@ constexpr int kProgressWidth = 520;
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
 
+Transparent ToQt(const std::optional<std::array<int, 3>>& colour) {
+  if (!colour) return std::nullopt;
+  return qRgb((*colour)[0], (*colour)[1], (*colour)[2]);
+}
+
+bool HasImages(const Control& control) {
+  return std::ranges::any_of(control.images, [](const std::string& path) { return !path.empty(); });
+}
+
 QStringList Items(const std::vector<std::string>& items) {
   QStringList list;
   for (const std::string& item : items) list << Q(item);
@@ -75,24 +88,19 @@ std::vector<int> Selected(const QItemSelectionModel* selection) {
   return rows;
 }
 
-// Hands the Delete key of a list to the model.
-class DeleteKeys final : public QObject {
+// Hands events of a widget to `handle`, which answers whether it took them.
+class EventHook final : public QObject {
  public:
-  DeleteKeys(QObject* parent, std::function<void()> pressed)
-      : QObject(parent), pressed_(std::move(pressed)) {}
+  EventHook(QObject* parent, std::function<bool(QEvent*)> handle)
+      : QObject(parent), handle_(std::move(handle)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-      pressed_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
+    return handle_(event) || QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void()> pressed_;
+  std::function<bool(QEvent*)> handle_;
 };
 
 class DialogWindow final : public QDialog {
@@ -105,12 +113,21 @@ class DialogWindow final : public QDialog {
     Sync();
   }
 
+  const QImage& BackgroundPicture() const { return background_; }
+
   QWidget* Widget(int id) const {
     const auto found = widgets_.find(id);
     return found == widgets_.end() ? nullptr : found->second;
   }
 
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    QDialog::paintEvent(event);
+    if (background_.isNull()) return;
+    // From the top left corner, as far as both the picture and the window reach.
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), background_, rect());
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (model_.DragMoves() && event->button() == Qt::LeftButton) {
       dragFrom_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -155,26 +172,27 @@ class DialogWindow final : public QDialog {
       QWidget* widget = nullptr;
       switch (control.kind) {
         case ControlKind::Group: {
-          auto* box = new QGroupBox(Q(control.text));
+          auto* box = new PictureGroup(Q(control.text));
           layouts[id] = new QGridLayout(box);
           widget = box;
           break;
         }
         case ControlKind::Label: {
-          auto* label = new QLabel;
+          auto* label = new PictureLabel;
           label->setWordWrap(true);
           widget = label;
           break;
         }
         case ControlKind::Link: {
-          auto* label = new QLabel;
+          auto* label = new PictureLabel;
           label->setTextFormat(Qt::RichText);
           connect(label, &QLabel::linkActivated, this, [this, id] { Click(id); });
+          label->SetLink(true);
           widget = label;
           break;
         }
         case ControlKind::Button: {
-          auto* button = new QPushButton;
+          auto* button = HasImages(control) ? new PictureButton : new QPushButton;
           button->setAutoDefault(false);
           // A button keeps the size of its text; the space beside it goes to the window's first
           // column.
@@ -184,6 +202,13 @@ class DialogWindow final : public QDialog {
           break;
         }
         case ControlKind::Check: {
+          if (HasImages(control)) {
+            auto* button = new PictureButton;
+            button->setCheckable(true);
+            connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
+            widget = button;
+            break;
+          }
           auto* box = new QCheckBox;
           connect(box, &QCheckBox::clicked, this, [this, id] { Click(id); });
           widget = box;
@@ -204,6 +229,13 @@ class DialogWindow final : public QDialog {
             model_.Edit(id, S(text));
             After();
           });
+          // A press on an edit in link mode goes to the model, which opens its target.
+          edit->installEventFilter(new EventHook(edit, [this, id](QEvent* event) {
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && LinkEdit(id))
+              Click(id);
+            return false;
+          }));
           widget = edit;
           break;
         }
@@ -247,9 +279,14 @@ class DialogWindow final : public QDialog {
             model_.Select(id, Selected(table->selectionModel()));
             After();
           });
-          table->installEventFilter(new DeleteKeys(table, [this, id] {
+          // The Delete key of a list goes to the model.
+          table->installEventFilter(new EventHook(table, [this, id](QEvent* event) {
+            if (event->type() != QEvent::KeyPress ||
+                static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
+              return false;
             model_.DeleteKey(id);
             After();
+            return true;
           }));
           widget = table;
           break;
@@ -284,6 +321,61 @@ class DialogWindow final : public QDialog {
     return last;
   }
 
+  bool LinkEdit(int id) const {
+    for (const Control& control : model_.Controls())
+      if (control.id == id) return control.link;
+    return false;
+  }
+
+  // The pictures, the looks and the link mode, where the model changed them.
+  void Skin(const Control& control, QWidget* widget) {
+    if (auto* button = dynamic_cast<PictureButton*>(widget)) {
+      if (skinned_[control.id] != control.images) {
+        skinned_[control.id] = control.images;
+        if (const Transparent colour = ToQt(control.transparent))
+          button->SetTransparentColor(*colour);
+        button->SetHoverTracking(control.hover);
+        std::array<QString, 4> paths;
+        for (int look = 0; look < 4; ++look) paths[look] = Q(control.images[look]);
+        button->SetImages(paths);
+      }
+      button->SetHandCursor(control.hand);
+    } else if (auto* label = dynamic_cast<PictureLabel*>(widget)) {
+      if (skinned_[control.id][0] != control.picture) {
+        skinned_[control.id][0] = control.picture;
+        label->SetTransparentColor(ToQt(control.transparent));
+        label->SetBackground(Q(control.picture));
+      }
+      label->SetEmbossed(control.embossed);
+      // A link with no text has nothing to point at.
+      if (control.kind == ControlKind::Link) {
+        if (Q(control.text).trimmed().isEmpty())
+          label->unsetCursor();
+        else
+          label->setCursor(HandCursor());
+      }
+    } else if (auto* group = dynamic_cast<PictureGroup*>(widget)) {
+      if (skinned_[control.id][0] != control.picture) {
+        skinned_[control.id][0] = control.picture;
+        group->SetTransparentColor(ToQt(control.transparent));
+        group->SetBackground(Q(control.picture));
+      }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      QFont font = edit->font();
+      if (font.underline() != control.link) {
+        font.setUnderline(control.link);
+        edit->setFont(font);
+      }
+      QPalette colours = edit->palette();
+      colours.setColor(QPalette::Text, control.link ? QColor(0, 0, 255) : QColor(Qt::black));
+      edit->setPalette(colours);
+      if (control.link && !control.text.empty())
+        edit->setCursor(HandCursor());
+      else
+        edit->setCursor(Qt::IBeamCursor);
+    }
+  }
+
   void Click(int id) {
     model_.Click(id);
     After();
@@ -297,11 +389,20 @@ class DialogWindow final : public QDialog {
   void Sync() {
     syncing_ = true;
     bool shown = false;
+    // A picture that cannot be read leaves the one shown.
+    if (const std::string path = model_.Background(); path != backgroundPath_) {
+      backgroundPath_ = path;
+      if (QImage picture = LoadPicture(Q(path)); !picture.isNull()) {
+        background_ = std::move(picture);
+        update();
+      }
+    }
     for (const Control& control : model_.Controls()) {
       QWidget* widget = widgets_.at(control.id);
       shown = shown || widget->isVisibleTo(this) != control.visible;
       widget->setVisible(control.visible);
       widget->setEnabled(control.enabled);
+      Skin(control, widget);
       const QString text = Q(control.text);
       switch (control.kind) {
         case ControlKind::Group:
@@ -390,6 +491,10 @@ class DialogWindow final : public QDialog {
   // Where the pointer took the window, while a drag moves it.
   std::optional<QPoint> dragFrom_;
   std::map<int, QWidget*> widgets_;
+  // The picture paths each control was last given.
+  std::map<int, std::array<std::string, 4>> skinned_;
+  std::string backgroundPath_;
+  QImage background_;
   bool syncing_ = false;
 };
 

@@ -871,5 +871,20 @@ TEST_F(DialogTest, LinksAndTheLogGoToTheDesktopAsTheyAre) {
   EXPECT_EQ(prompt_.Told("Help File could not be found"), 1);
 }
 
+TEST(DialogModelTest, TypingIntoALinkEditEndsItsLinkMode) {
+  class LinkModel final : public DialogModel {
+   public:
+    LinkModel() : DialogModel("Links") {
+      Add({.id = 1, .kind = host::ControlKind::Edit, .text = "log.txt", .link = true});
+    }
+  } model;
+  // The view hands back the text it shows: that is no change.
+  model.Edit(1, "log.txt");
+  EXPECT_TRUE(model.At(1).link);
+  model.Edit(1, "log.txtx");
+  EXPECT_FALSE(model.At(1).link);
+  EXPECT_EQ(model.Text(1), "log.txtx");
+}
+
 }  // namespace
 }  // namespace quilmora::addin_v5::dialogs

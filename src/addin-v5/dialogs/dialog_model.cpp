@@ -30,7 +30,10 @@ void DialogModel::Click(int id) {
 
 void DialogModel::Edit(int id, std::string_view text) {
   Control& control = Mutable(id);
-  if (control.kind == ControlKind::Edit && control.enabled) control.text = text;
+  if (control.kind != ControlKind::Edit || !control.enabled) return;
+  // What the user types is no longer the link's target.
+  if (control.text != text) control.link = false;
+  control.text = text;
 }
 
 void DialogModel::Select(int id, const std::vector<int>& selected) {

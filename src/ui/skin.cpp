@@ -1,0 +1,239 @@
+// skin.cpp: the skinned controls.
+#include "ui/skin.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+
+namespace quilmora::ui {
+
+namespace {
+
+// A transparent picture never draws past this corner area, whatever the control's size.
+constexpr int kMaskedSide = 200;
+// A group's picture starts below the line that its title sits on.
+constexpr int kGroupTitleHeight = 8;
+
+// Text one pixel right and down of the control's corner, on no ground of its own.
+QRect TextRect(const QWidget& widget) { return widget.rect().translated(1, 1); }
+
+}  // namespace
+
+void CornerPicture::Load(const QString& path) {
+  if (QImage picture = LoadPicture(path); !picture.isNull()) {
+    picture_ = std::move(picture);
+    if (transparent_) mask_ = BuildMask(picture_, transparent_);
+  }
+}
+
+void CornerPicture::SetTransparentColor(Transparent colour) {
+  transparent_ = colour;
+  if (transparent_ && !picture_.isNull()) mask_ = BuildMask(picture_, transparent_);
+}
+
+void CornerPicture::Draw(QPainter& painter, const QRect& area) const {
+  if (picture_.isNull()) return;
+  if (!transparent_) {
+    painter.drawImage(area.topLeft(), picture_, QRect(QPoint(0, 0), area.size()));
+    return;
+  }
+  const QRect corner(0, 0, kMaskedSide, kMaskedSide);
+  painter.save();
+  // The mask is set where the ground shows through.
+  painter.setClipRegion(QRegion(corner).subtracted(QRegion(mask_)));
+  painter.drawImage(corner.topLeft(), picture_, corner);
+  painter.restore();
+}
+
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+void PictureButton::SetImages(const std::array<QString, 4>& paths) {
+  for (int look = 0; look < 4; ++look) {
+    if (paths[look].isEmpty()) continue;
+    paths_[look] = paths[look];
+    loaded_[look] = LoadPicture(paths[look]);
+  }
+  imagesSet_ = true;
+  Rebuild();
+}
+
+void PictureButton::SetTransparentColor(QRgb colour) {
+  transparentColour_ = colour;
+  transparent_ = true;
+  Rebuild();
+}
+
+void PictureButton::SetTransparent(bool on) {
+  transparent_ = on;
+  Rebuild();
+}
+
+void PictureButton::SetHandCursor(bool on) {
+  if (on)
+    setCursor(HandCursor());
+  else
+    unsetCursor();
+}
+
+void PictureButton::Rebuild() {
+  for (int look = 0; look < 4; ++look) {
+    images_[look] = loaded_[look];
+    masks_[look] = transparent_ ? BuildMask(images_[look], transparentColour_) : QBitmap();
+  }
+  // The shape follows the normal picture; a check-style button keeps its rectangle.
+  if (transparent_ && !isCheckable() && !loaded_[kNormal].isNull())
+    setMask(BuildRegion(loaded_[kNormal], transparentColour_));
+  else
+    clearMask();
+  update();
+}
+
+PictureButton::Look PictureButton::CurrentLook() const {
+  if (isCheckable()) return !isEnabled() ? kDisabled : isChecked() ? kDown : kNormal;
+  if (!isEnabled()) return kDisabled;
+  if (isDown()) return kDown;
+  if (hoverTracking_ && hovering_) return kOver;
+  return kNormal;
+}
+
+void PictureButton::enterEvent(QEnterEvent* event) {
+  hovering_ = true;
+  update();
+  QPushButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event) {
+  hovering_ = false;
+  update();
+  QPushButton::leaveEvent(event);
+}
+
+void PictureButton::PaintRaised(QPainter& painter) const {
+  const QPalette& colours = palette();
+  const QRect box = rect().adjusted(0, 0, -1, -1);
+  painter.fillRect(rect(), colours.color(QPalette::Midlight));
+  const auto edge = [&](QColor colour, QPoint from, QPoint to) {
+    painter.setPen(colour);
+    painter.drawLine(from, to);
+  };
+  // Light from the top left: highlight outside and light inside there, shadows at the far edges.
+  edge(colours.color(QPalette::Light), box.bottomLeft(), box.topLeft());
+  edge(colours.color(QPalette::Light), box.topLeft(), box.topRight());
+  edge(colours.color(QPalette::Midlight), box.bottomLeft() + QPoint(1, -1),
+       box.topLeft() + QPoint(1, 1));
+  edge(colours.color(QPalette::Midlight), box.topLeft() + QPoint(1, 1),
+       box.topRight() + QPoint(-1, 1));
+  edge(colours.color(QPalette::Shadow), box.topRight(), box.bottomRight());
+  edge(colours.color(QPalette::Shadow), box.bottomLeft(), box.bottomRight());
+  edge(colours.color(QPalette::Dark), box.topRight() + QPoint(-1, 1),
+       box.bottomRight() + QPoint(-1, -1));
+  edge(colours.color(QPalette::Dark), box.bottomLeft() + QPoint(1, -1),
+       box.bottomRight() + QPoint(-1, -1));
+  if (isDown()) {
+    painter.setPen(colours.color(QPalette::Shadow));
+    painter.drawRect(box);
+    painter.setPen(colours.color(QPalette::Dark));
+    painter.drawRect(box.adjusted(1, 1, -1, -1));
+  }
+}
+
+void PictureButton::paintEvent(QPaintEvent* event) {
+  if (!imagesSet_) {
+    QPushButton::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const Look look = CurrentLook();
+  if (paths_[look].isEmpty() && !isCheckable()) {
+    PaintRaised(painter);
+  } else if (transparent_) {
+    painter.save();
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(masks_[look])));
+    painter.drawImage(QPoint(0, 0), images_[look], rect());
+    painter.restore();
+  } else {
+    painter.drawImage(QPoint(0, 0), images_[look], rect());
+  }
+  if (text().isEmpty()) return;
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  painter.drawText(TextRect(*this), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+bool PictureLabel::SetBackground(const QString& path) {
+  picture_.Load(path);
+  update();
+  return true;
+}
+
+void PictureLabel::SetTransparentColor(Transparent colour) {
+  picture_.SetTransparentColor(colour);
+  update();
+}
+
+void PictureLabel::SetEmbossed(bool on) {
+  embossed_ = on;
+  update();
+}
+
+void PictureLabel::SetLink(bool on) {
+  link_ = on;
+  QFont underlined = font();
+  underlined.setUnderline(on);
+  setFont(underlined);
+  if (on) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    setPalette(colours);
+  }
+  // A link with no text has nothing to point at.
+  if (on && !text().trimmed().isEmpty())
+    setCursor(HandCursor());
+  else
+    unsetCursor();
+}
+
+void PictureLabel::paintEvent(QPaintEvent* event) {
+  if (picture_.Empty() && !embossed_) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  picture_.Draw(painter, rect());
+  if (text().isEmpty()) return;
+  const Qt::Alignment across = alignment() & Qt::AlignHorizontal_Mask;
+  const int flags = Qt::TextWordWrap | (across & Qt::AlignHCenter ? Qt::AlignHCenter
+                                        : across & Qt::AlignRight ? Qt::AlignRight
+                                                                  : Qt::AlignLeft);
+  const QRect box = TextRect(*this);
+  if (embossed_) {
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawText(box.translated(1, 1), flags, text());
+    painter.setPen(palette().color(QPalette::Dark));
+  } else {
+    painter.setPen(palette().color(QPalette::WindowText));
+  }
+  painter.drawText(box, flags, text());
+}
+
+bool PictureGroup::SetBackground(const QString& path) {
+  picture_.Load(path);
+  update();
+  return true;
+}
+
+void PictureGroup::SetTransparentColor(Transparent colour) {
+  picture_.SetTransparentColor(colour);
+  update();
+}
+
+void PictureGroup::paintEvent(QPaintEvent* event) {
+  if (picture_.Empty()) {
+    QGroupBox::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  picture_.Draw(painter, rect().adjusted(0, kGroupTitleHeight, 0, 0));
+}
+
+}  // namespace quilmora::ui
