@@ -47,6 +47,10 @@ void CornerPicture::Draw(QPainter& painter, const QRect& area) const {
 
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
 
+QSize PictureButton::sizeHint() const {
+  return loaded_[kNormal].isNull() ? QPushButton::sizeHint() : loaded_[kNormal].size();
+}
+
 void PictureButton::SetImages(const std::array<QString, 4>& paths) {
   for (int look = 0; look < 4; ++look) {
     if (paths[look].isEmpty()) continue;
@@ -85,6 +89,7 @@ void PictureButton::Rebuild() {
     setMask(BuildRegion(loaded_[kNormal], transparentColour_));
   else
     clearMask();
+  updateGeometry();
   update();
 }
 

@@ -29,6 +29,9 @@ class PictureButton final : public QPushButton {
   // The look that a paint now draws.
   Look CurrentLook() const;
   const QImage& Image(Look look) const { return images_[look]; }
+  // As large as its normal picture, which it is drawn for.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

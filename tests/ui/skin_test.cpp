@@ -1,9 +1,11 @@
 // The skin: pictures read from files, their masks and regions, and the controls that draw them.
 #include <QDir>
 #include <QPainter>
+#include <set>
 
 #include "ui/pictures.h"
 #include "ui/skin.h"
+#include "ui/skin_images.h"
 #include "ui/window_fixture.h"
 
 namespace quilmora::ui::test {
@@ -296,6 +298,63 @@ TEST_F(SkinTest, TransparentPicturesStayInTheirCornerAndAGroupsBelowItsTitle) {
   EXPECT_EQ(at(350 + 299, 299), picture);
   // A picture that cannot be read changes nothing, and is no failure.
   EXPECT_TRUE(label->SetBackground("none.jpg"));
+}
+
+TEST_F(SkinTest, ThePaintedPicturesAllLoadAndRoundButtonsKeepAHardEdge) {
+  const QString folder = QString::fromStdString((folder_ / "images").native());
+  ASSERT_TRUE(PaintSkinImages(folder));
+  for (const QString& name : SkinImageNames()) {
+    const QImage image = LoadPicture(folder + '/' + name);
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    if (!name.endsWith(".gif")) continue;
+    // Only the key and the face's own colours: a blend of them would rim the button.
+    EXPECT_EQ(image.pixel(0, 0) & 0xffffff, kMagenta & 0xffffff) << name.toStdString();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) & 0xffffff);
+    EXPECT_EQ(colours.size(), 3u) << name.toStdString();
+  }
+}
+
+TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
+  ExportDialog model({.document = folder_ / "doc.SLDPRT",
+                      .output = folder_ / "doc.CATPart",
+                      .workFolder = folder_ / "work",
+                      .settingsFile = folder_ / "Quilmora.ini",
+                      .prompt = &prompt_});
+  EXPECT_TRUE(model.Background().ends_with("images/Single_bg_solidworks_cat5.jpg"));
+  auto window = Open(model);
+  // The window shows the picture where no control covers it: the rule along the top, and the
+  // left edge, which the advanced layout marks.
+  const auto showsItsPicture = [&] {
+    const QImage picture = LoadPicture(QString::fromStdString(model.Background()));
+    ASSERT_FALSE(picture.isNull());
+    for (const QPoint at : {QPoint(window->width() / 2, 1), QPoint(1, 200)})
+      EXPECT_EQ(At(*window, at), picture.pixel(at) & 0xffffff) << at.x() << "," << at.y();
+  };
+  showsItsPicture();
+  const QRgb collapsedEdge = At(*window, {1, 200});
+  auto* translate = dynamic_cast<PictureButton*>(ControlWidget(*window, kExTranslate));
+  ASSERT_NE(translate, nullptr);
+  // Shaped by its transparent corners, and as large as its picture.
+  EXPECT_FALSE(translate->mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(translate->mask().contains(translate->rect().center()));
+  EXPECT_EQ(translate->size(), translate->Image(PictureButton::kNormal).size());
+  Click(*window, kExAdvanced);
+  EXPECT_TRUE(model.Background().ends_with("images/single_bg_solidworks_catv5_advanced.jpg"));
+  window->update();
+  showsItsPicture();
+  EXPECT_NE(At(*window, {1, 200}), collapsedEdge);
+  Click(*window, kExAdvanced);
+  EXPECT_TRUE(model.Background().ends_with("images/Single_bg_solidworks_cat5.jpg"));
+
+  ImportDialog batch(Import({}, true));
+  EXPECT_TRUE(batch.Background().ends_with("images/small_ batch_bg_cat5_solidworks.jpg"));
+  auto batchWindow = Open(batch);
+  for (const int id : {kAdd, kClear, kTranslate, kCancel, kClose, kAdvanced, kLogSaveAs})
+    EXPECT_NE(dynamic_cast<PictureButton*>(ControlWidget(*batchWindow, id)), nullptr) << id;
+  Click(*batchWindow, kAdvanced);
+  EXPECT_TRUE(batch.Background().ends_with("images/Adv_batch_bg_cat5_solidworks.jpg"));
 }
 
 }  // namespace

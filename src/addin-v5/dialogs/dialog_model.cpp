@@ -20,6 +20,19 @@ const Control& DialogModel::At(int id) const {
 
 Control& DialogModel::Mutable(int id) { return const_cast<Control&>(At(id)); }
 
+std::string DialogModel::SkinPicture(std::string_view name) {
+  return (os::InstallationFolder() / "images" / name).native();
+}
+
+void DialogModel::SetLooks(int id, const std::array<std::string_view, 4>& names, bool keyed) {
+  Control& control = Mutable(id);
+  // A control holds them by state: normal, pressed, under the pointer, disabled.
+  control.images = {SkinPicture(names[0]), SkinPicture(names[2]), SkinPicture(names[1]),
+                    SkinPicture(names[3])};
+  control.hover = true;
+  if (keyed) control.transparent = std::array{255, 0, 255};
+}
+
 void DialogModel::Click(int id) {
   Control& control = Mutable(id);
   if (!control.enabled || !control.visible || ended_) return;

@@ -60,6 +60,7 @@ class DialogModel : public host::Dialog {
   void Select(int id, const std::vector<int>& selected) override;
   bool Ended() const override { return ended_; }
   bool Accepted() const override { return accepted_; }
+  std::string Background() const override { return background_; }
 
   // Throws std::out_of_range for an id the dialog lacks: a typo in a rule must not pass.
   const Control& At(int id) const;
@@ -105,6 +106,12 @@ class DialogModel : public host::Dialog {
         rows.erase(rows.begin() + index);
     return true;
   }
+  // The skin's pictures, by their names in the installation's images folder.
+  static std::string SkinPicture(std::string_view name);
+  void SetBackground(std::string_view name) { background_ = SkinPicture(name); }
+  // A button's pictures as the skin lists them: normal, under the pointer, pressed, disabled;
+  // `keyed` makes magenta transparent.
+  void SetLooks(int id, const std::array<std::string_view, 4>& names, bool keyed = false);
   void End(bool accepted) {
     ended_ = true;
     accepted_ = accepted;
@@ -112,6 +119,7 @@ class DialogModel : public host::Dialog {
 
  private:
   std::string title_;
+  std::string background_;
   std::vector<Control> controls_;
   std::map<int, std::size_t> index_;
   std::map<int, std::function<void()>> handlers_;

@@ -33,6 +33,12 @@ constexpr std::initializer_list<int> kBatchOnly = {
 constexpr std::initializer_list<int> kListButtons = {kExRemove, kExModify, kExOutputDir,
                                                      kExSaveList, kExClear};
 
+// The skin's pictures of the buttons, as normal, under the pointer, pressed and disabled.
+constexpr std::array<std::string_view, 4> kListLooks = {"p_button1.jpg", "p_button2.jpg",
+                                                        "p_button3.jpg", "p_button4.jpg"};
+constexpr std::array<std::string_view, 4> kSaveAsLooks = {"p_NewSaveas_1.jpg", "p_NewSaveas_2.jpg",
+                                                          "p_NewSaveas_3.jpg", "p_NewSaveas_2.jpg"};
+
 // The V4 library writes its log as plain text, whatever the settings say of V5 logs.
 constexpr std::string_view kV4LogFormat = ".log";
 
@@ -163,6 +169,18 @@ void ExportDialog::Build() {
                        kExUnixIso, kExVolume, kExSolid})
     Mutable(id).background = std::array{239, 239, 239};
 
+  SetLooks(kExClose, {"p_cross1.jpg", "p_cross2.jpg", "p_cross3.jpg", "p_cross1.jpg"});
+  SetLooks(kExTranslate, {"translate1.gif", "translate2.gif", "translate3.gif", "translate1.gif"},
+           true);
+  SetLooks(kExCancel, {"cancel1.gif", "cancel2.gif", "cancel3.gif", "cancel1.gif"}, true);
+  SetLooks(kExLogMenu, {"p_Saveoption_1.jpg", "p_Saveoption_2.jpg", "p_Saveoption_3.jpg",
+                        "p_Saveoption_2.jpg"});
+  for (const int id : {kExOutputSaveAs, kExLogSaveAs}) SetLooks(id, kSaveAsLooks);
+  for (const int id : {kExAdd, kExRemove, kExModify, kExOutputDir, kExSaveList, kExClear})
+    SetLooks(id, kListLooks);
+  SetLooks(kExAdvanced,
+           {"p_Advbutton1.jpg", "p_Advbutton2.jpg", "p_Advbutton3.jpg", "p_Advbutton4.jpg"});
+
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });
   On(kExClose, [this] { End(false); });
@@ -205,6 +223,7 @@ void ExportDialog::Arrange() {
   }
   ShowAll(kV4Basic, v4_ && !batch);
   ShowAll(kV4Single, v4_ && !batch);
+  ShowAdvanced(false);
   ShowAll(kV4Advanced, false);
   ShowAll(kV5Advanced, false);
   advancedCollapsed_ = true;
@@ -214,6 +233,14 @@ void ExportDialog::Arrange() {
 }
 
 void ExportDialog::ShowAdvanced(bool show) {
+  const bool batch = setup_.batch;
+  if (!show)
+    SetBackground(batch ? "small_ batch_bg_solidworks_cat5.jpg" : "Single_bg_solidworks_cat5.jpg");
+  else if (v4_)
+    SetBackground("batch_bg_solidworks_cat5.jpg");
+  else
+    SetBackground(batch ? "batch_bg_solidworks_catv5_advanced.jpg"
+                        : "single_bg_solidworks_catv5_advanced.jpg");
   if (v4_) {
     ShowAll(kV4Advanced, show);
     if (setup_.batch) ShowAll(kV4Basic, show);

@@ -204,6 +204,21 @@ void ImportDialog::Build() {
   Mutable(kInputFile).tip = setup_.input.native();
   Mutable(kFileList).columns = {"Input File", "Output File"};
 
+  SetLooks(kClose, {"p_cross1.jpg", "p_cross2.jpg", "p_cross3.jpg", "p_cross1.jpg"});
+  SetLooks(kTranslate, {"translate1.gif", "translate2.gif", "translate3.gif", "translate1.gif"},
+           true);
+  SetLooks(kCancel, {"cancel1.gif", "cancel2.gif", "cancel3.gif", "cancel1.gif"}, true);
+  for (const int id : {kOutputSaveAs, kLogSaveAs})
+    SetLooks(id,
+             {"p_NewSaveas_1.jpg", "p_NewSaveas_2.jpg", "p_NewSaveas_3.jpg", "p_NewSaveas_2.jpg"});
+  for (const int id : {kOutputMenu, kLogMenu})
+    SetLooks(id, {"p_Saveoption_1.jpg", "p_Saveoption_2.jpg", "p_Saveoption_3.jpg",
+                  "p_Saveoption_2.jpg"});
+  SetLooks(kAdvanced,
+           {"p_Advbutton1.jpg", "p_Advbutton2.jpg", "p_Advbutton3.jpg", "p_Advbutton4.jpg"});
+  for (const int id : {kAdd, kRemove, kModify, kOutputDir, kSaveList, kClear})
+    SetLooks(id, {"p_button1.jpg", "p_button2.jpg", "p_button3.jpg", "p_button4.jpg"});
+
   On(kTranslate, [this] { OnTranslate(); });
   On(kCancel, [this] { End(false); });
   On(kClose, [this] { End(false); });
@@ -267,6 +282,16 @@ void ImportDialog::ShowModeControls() {
 }
 
 void ImportDialog::ShowAdvanced(bool show) {
+  const bool batch = setup_.batch;
+  if (!show)
+    SetBackground(batch ? "small_ batch_bg_cat5_solidworks.jpg" : "Single_bg_cat5_solidworks.jpg");
+  else if (v4Mode_)
+    SetBackground("batch_bg_cat5_solidworks.jpg");
+  else if (batch)
+    SetBackground("Adv_batch_bg_cat5_solidworks.jpg");
+  else
+    SetBackground(setup_.isProduct ? "Advance_cat5_solidworks_asm.jpg"
+                                   : "Advance_cat5_solidworks.jpg");
   SetVisible(kAdvancedGroup, show);
   ShowAll(kV5Advanced, show && !v4Mode_);
   ShowAll(kV4Entities, show && v4Mode_);
