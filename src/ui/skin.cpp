@@ -239,6 +239,14 @@ void PictureGroup::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   picture_.Draw(painter, rect().adjusted(0, kGroupTitleHeight, 0, 0));
+  // The picture is the frame; the title stays, where the stock frame writes it.
+  if (title().isEmpty()) return;
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect label =
+      style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, title());
 }
 
 }  // namespace quilmora::ui

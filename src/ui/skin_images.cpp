@@ -80,15 +80,14 @@ QImage RoundButton(QSize size, Look look) {
 
 std::vector<Picture> Pictures() {
   std::vector<Picture> pictures;
-  for (const char* name :
-       {"Single_bg_solidworks_cat5.jpg", "small_ batch_bg_solidworks_cat5.jpg",
-        "Single_bg_cat5_solidworks.jpg", "small_ batch_bg_cat5_solidworks.jpg"})
+  for (const char* name : {"about.jpg", "add_rep_dialog.jpg", "Single_bg_solidworks_cat5.jpg",
+                           "small_ batch_bg_solidworks_cat5.jpg", "Single_bg_cat5_solidworks.jpg",
+                           "small_ batch_bg_cat5_solidworks.jpg"})
     pictures.push_back({name, [] { return Ground(false); }});
-  for (const char* name :
-       {"batch_bg_solidworks_cat5.jpg", "batch_bg_solidworks_catv5_advanced.jpg",
-        "single_bg_solidworks_catv5_advanced.jpg", "batch_bg_cat5_solidworks.jpg",
-        "Adv_batch_bg_cat5_solidworks.jpg", "Advance_cat5_solidworks.jpg",
-        "Advance_cat5_solidworks_asm.jpg"})
+  for (const char* name : {"batch_bg_solidworks_cat5.jpg", "batch_bg_solidworks_catv5_advanced.jpg",
+                           "single_bg_solidworks_catv5_advanced.jpg",
+                           "batch_bg_cat5_solidworks.jpg", "Adv_batch_bg_cat5_solidworks.jpg",
+                           "Advance_cat5_solidworks.jpg", "Advance_cat5_solidworks_asm.jpg"})
     pictures.push_back({name, [] { return Ground(true); }});
   const std::array looks{Look::Normal, Look::Over, Look::Pressed, Look::Disabled};
   // Each set: its names' stem and numbering, and the size of its face.
@@ -99,18 +98,17 @@ std::vector<Picture> Pictures() {
     bool round;
     int count;
   };
-  for (const Set& set : {Set{"p_button", ".jpg", {110, 26}, false, 4},
-                         Set{"p_Advbutton", ".jpg", {130, 26}, false, 4},
-                         Set{"p_NewSaveas_", ".jpg", {100, 26}, false, 3},
-                         Set{"p_Saveoption_", ".jpg", {40, 26}, false, 3},
-                         Set{"p_cross", ".jpg", {70, 26}, false, 3},
-                         Set{"translate", ".gif", {100, 28}, true, 3},
-                         Set{"cancel", ".gif", {90, 28}, true, 3}})
+  for (const Set& set :
+       {Set{"p_button", ".jpg", {110, 26}, false, 4},
+        Set{"p_Advbutton", ".jpg", {130, 26}, false, 4},
+        Set{"p_NewSaveas_", ".jpg", {100, 26}, false, 3},
+        Set{"p_Saveoption_", ".jpg", {40, 26}, false, 3},
+        Set{"p_cross", ".jpg", {70, 26}, false, 3}, Set{"translate", ".gif", {100, 28}, true, 3},
+        Set{"cancel", ".gif", {90, 28}, true, 3}})
     for (int look = 0; look < set.count; ++look)
       pictures.push_back({QStringLiteral("%1%2%3").arg(set.stem).arg(look + 1).arg(set.suffix),
                           [set, look = looks[look]] {
-                            return set.round ? RoundButton(set.size, look)
-                                             : Button(set.size, look);
+                            return set.round ? RoundButton(set.size, look) : Button(set.size, look);
                           }});
   return pictures;
 }

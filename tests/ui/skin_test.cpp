@@ -283,7 +283,7 @@ TEST_F(SkinTest, TransparentPicturesStayInTheirCornerAndAGroupsBelowItsTitle) {
   label->setGeometry(0, 0, 300, 300);
   label->SetTransparentColor(kMagenta);
   label->SetBackground(blue);
-  auto* group = new PictureGroup({}, ground.get());
+  auto* group = new PictureGroup("Log file", ground.get());
   group->setGeometry(350, 0, 300, 300);
   group->SetBackground(blue);
   ground->show();
@@ -296,6 +296,12 @@ TEST_F(SkinTest, TransparentPicturesStayInTheirCornerAndAGroupsBelowItsTitle) {
   EXPECT_NE(at(350 + 100, 7), picture);
   EXPECT_EQ(at(350 + 100, 8), picture);
   EXPECT_EQ(at(350 + 299, 299), picture);
+  // The title is still written, over the picture.
+  int title = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 350; x < 450; ++x)
+      title += at(x, y) != picture && at(x, y) != (qRgb(0, 128, 0) & 0xffffff);
+  EXPECT_GT(title, 0);
   // A picture that cannot be read changes nothing, and is no failure.
   EXPECT_TRUE(label->SetBackground("none.jpg"));
 }
@@ -355,6 +361,19 @@ TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
     EXPECT_NE(dynamic_cast<PictureButton*>(ControlWidget(*batchWindow, id)), nullptr) << id;
   Click(*batchWindow, kAdvanced);
   EXPECT_TRUE(batch.Background().ends_with("images/Adv_batch_bg_cat5_solidworks.jpg"));
+}
+
+TEST_F(SkinTest, TheSmallDialogsWearTheirPictures) {
+  AboutDialog about(prompt_, folder_ / "help.html");
+  AddRepresentationDialog adding(prompt_);
+  for (host::Dialog* model : std::initializer_list<host::Dialog*>{&about, &adding}) {
+    auto window = Open(*model);
+    const QImage picture = LoadPicture(QString::fromStdString(model->Background()));
+    ASSERT_FALSE(picture.isNull()) << model->Background();
+    const QPoint top(window->width() / 2, 1);
+    EXPECT_EQ(At(*window, top), picture.pixel(top) & 0xffffff) << model->Title();
+    EXPECT_NE(dynamic_cast<PictureButton*>(ControlWidget(*window, 1)), nullptr) << model->Title();
+  }
 }
 
 }  // namespace

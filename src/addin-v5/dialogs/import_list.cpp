@@ -247,6 +247,10 @@ AddRepresentationDialog::AddRepresentationDialog(host::Prompt& prompt)
        .tip = "Close",
        .row = 1,
        .column = 1});
+  SetBackground("add_rep_dialog.jpg");
+  SetLooks(1, {"p_NewSaveas_1.jpg", "p_NewSaveas_3.jpg", "p_NewSaveas_2.jpg", "p_NewSaveas_1.jpg"},
+           true);
+  SetLooks(2, {"p_cross1.jpg", "p_cross2.jpg", "p_cross3.jpg", "p_cross1.jpg"});
   On(1, [this] {
     if (Name().empty())
       prompt_.Tell("Representation name cannot be empty", "Quilmora", MessageIcon::Warning);

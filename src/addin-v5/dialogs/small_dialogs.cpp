@@ -46,6 +46,9 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
        .tip = "Close",
        .row = 4,
        .column = 1});
+  SetBackground("about.jpg");
+  SetLooks(kOk, {"p_button1.jpg", "p_button2.jpg", "p_button3.jpg", "p_button4.jpg"});
+  SetLooks(kClose, {"p_cross1.jpg", "p_cross2.jpg", "p_cross3.jpg", "p_cross1.jpg"});
   On(kOk, [this] { End(true); });
   On(kClose, [this] { End(false); });
   On(kLink, [this, &prompt] { OpenHelp(prompt, At(kLink).target); });
