@@ -113,6 +113,17 @@ void PictureButton::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
 }
 
+void PictureButton::focusOutEvent(QFocusEvent* event) {
+  // Another window took the focus: the pointer may be gone without a leave. A check-style
+  // button keeps its look, which is its checked value.
+  if (!isCheckable()) {
+    hovering_ = false;
+    setDown(false);
+  }
+  update();
+  QPushButton::focusOutEvent(event);
+}
+
 void PictureButton::PaintRaised(QPainter& painter) const {
   const QPalette& colours = palette();
   const QRect box = rect().adjusted(0, 0, -1, -1);

@@ -145,6 +145,11 @@ TEST_F(SkinTest, APictureButtonShowsTheLookOfItsState) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&button, &leave);
   shows(PictureButton::kNormal);
+  // Losing the focus ends the look under the pointer.
+  QApplication::sendEvent(&button, &enter);
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(&button, &focusOut);
+  shows(PictureButton::kNormal);
   button.setEnabled(false);
   shows(PictureButton::kDisabled);
 
