@@ -199,7 +199,8 @@ void PictureLabel::SetLink(bool on) {
   setFont(underlined);
   if (on) {
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+      colours.setColor(group, QPalette::WindowText, QColor(0, 0, 255));
     setPalette(colours);
   }
   // A link with no text has nothing to point at.

@@ -366,8 +366,11 @@ class DialogWindow final : public QDialog {
         font.setUnderline(control.link);
         edit->setFont(font);
       }
+      // A disabled edit keeps the grey of its text.
       QPalette colours = edit->palette();
-      colours.setColor(QPalette::Text, control.link ? QColor(0, 0, 255) : QColor(Qt::black));
+      for (const auto group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::Text,
+                         control.link ? QColor(0, 0, 255) : QColor(Qt::black));
       edit->setPalette(colours);
       if (control.link && !control.text.empty())
         edit->setCursor(HandCursor());

@@ -244,6 +244,9 @@ TEST_F(SkinTest, TheModelsLooksReachTheWidgets) {
 
   auto& edit = Get<QLineEdit>(*window, 4);
   EXPECT_TRUE(edit.font().underline());
+  EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+  // Disabled, it greys as any edit does.
+  EXPECT_NE(edit.palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 0, 255));
   EXPECT_EQ(edit.cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(ControlWidget(*window, 5)->cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseClick(&edit, Qt::LeftButton);
@@ -252,6 +255,8 @@ TEST_F(SkinTest, TheModelsLooksReachTheWidgets) {
   Click(*window, 3);
   EXPECT_FALSE(edit.font().underline());
   EXPECT_EQ(edit.cursor().shape(), Qt::IBeamCursor);
+  EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+  EXPECT_NE(edit.palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
   QTest::mouseClick(&edit, Qt::LeftButton);
   EXPECT_EQ(model.clicked, (std::vector<int>{2, 4, 3}));
 }
