@@ -176,10 +176,9 @@ void PictureButton::paintEvent(QPaintEvent* event) {
   painter.drawText(TextRect(*this), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
-bool PictureLabel::SetBackground(const QString& path) {
+void PictureLabel::SetBackground(const QString& path) {
   picture_.Load(path);
   update();
-  return true;
 }
 
 void PictureLabel::SetTransparentColor(Transparent colour) {
@@ -233,10 +232,9 @@ void PictureLabel::paintEvent(QPaintEvent* event) {
   painter.drawText(box, flags, text());
 }
 
-bool PictureGroup::SetBackground(const QString& path) {
+void PictureGroup::SetBackground(const QString& path) {
   picture_.Load(path);
   update();
-  return true;
 }
 
 void PictureGroup::SetTransparentColor(Transparent colour) {

@@ -76,7 +76,7 @@ class PictureLabel final : public QLabel {
   explicit PictureLabel(QWidget* parent = nullptr) : QLabel(parent) {}
 
   // A picture that cannot be read changes nothing; true all the same.
-  bool SetBackground(const QString& path);
+  void SetBackground(const QString& path);
   void SetTransparentColor(Transparent colour);
   void SetEmbossed(bool on);
   void SetLink(bool on);
@@ -97,7 +97,7 @@ class PictureGroup final : public QGroupBox {
   explicit PictureGroup(const QString& title = {}, QWidget* parent = nullptr)
       : QGroupBox(title, parent) {}
 
-  bool SetBackground(const QString& path);
+  void SetBackground(const QString& path);
   void SetTransparentColor(Transparent colour);
 
  protected:

@@ -87,6 +87,16 @@ class FaultTest : public WindowTest {
  protected:
   FaultTest() { host::InstallDefaultTemplates(sw_, folder_ / "templates"); }
 
+  // The V4 export of one document, as the host's Save As opens it.
+  ExportDialogSetup V4ExportOfADocument() {
+    return {.v4 = true,
+            .document = folder_ / "doc.SLDPRT",
+            .output = folder_ / "doc.model",
+            .workFolder = folder_ / "work",
+            .settingsFile = folder_ / "Quilmora.ini",
+            .prompt = &prompt_};
+  }
+
   static os::Path Example(const char* name) {
     return quilmora::test::SourceFolder() / "examples" / name;
   }
@@ -261,12 +271,7 @@ TEST_F(FaultTest, AModifiedExportRowIsWrittenWhereItSays) {
 // The export's V4 choices stand on a lighter grey than the dialog, its target choice on the
 // dialog's own.
 TEST_F(FaultTest, TheV4ChoicesOfTheExportStandOnTheirOwnGround) {
-  ExportDialog model({.v4 = true,
-                      .document = folder_ / "doc.SLDPRT",
-                      .output = folder_ / "doc.model",
-                      .workFolder = folder_ / "work",
-                      .settingsFile = folder_ / "Quilmora.ini",
-                      .prompt = &prompt_});
+  ExportDialog model(V4ExportOfADocument());
   auto window = Open(model);
   Click(*window, kExAdvanced);
   window->show();
@@ -283,12 +288,7 @@ TEST_F(FaultTest, TheV4ChoicesOfTheExportStandOnTheirOwnGround) {
 }
 
 TEST_F(FaultTest, TheV4OutputShowsItsFormatAndItsLogIsText) {
-  ExportDialog model({.v4 = true,
-                      .document = folder_ / "doc.SLDPRT",
-                      .output = folder_ / "doc.model",
-                      .workFolder = folder_ / "work",
-                      .settingsFile = folder_ / "Quilmora.ini",
-                      .prompt = &prompt_});
+  ExportDialog model(V4ExportOfADocument());
   auto window = Open(model);
   QLineEdit& output = Get<QLineEdit>(*window, kExOutputEdit);
   EXPECT_TRUE(Get<QLineEdit>(*window, kExLogEdit).text().endsWith("doc.log"));

@@ -312,8 +312,10 @@ TEST_F(SkinTest, TransparentPicturesStayInTheirCornerAndAGroupsBelowItsTitle) {
     for (int x = 350; x < 450; ++x)
       title += at(x, y) != picture && at(x, y) != (qRgb(0, 128, 0) & 0xffffff);
   EXPECT_GT(title, 0);
-  // A picture that cannot be read changes nothing, and is no failure.
-  EXPECT_TRUE(label->SetBackground("none.jpg"));
+  // A picture that cannot be read changes nothing.
+  const QImage before = label->grab().toImage();
+  label->SetBackground("none.jpg");
+  EXPECT_EQ(label->grab().toImage(), before);
 }
 
 TEST_F(SkinTest, ThePaintedPicturesAllLoadAndRoundButtonsKeepAHardEdge) {
