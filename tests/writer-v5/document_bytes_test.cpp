@@ -38,8 +38,10 @@ TEST(DocumentBytes, CodesChangeFormAtTheirLimits) {
   const std::pair<double, const char*> reals[] = {
       {1, "E7"}, {-0.0, "E8"}, {-1, "E9"}, {0.5, "E6000000000000E03F"}};
   for (const auto& [value, hex] : reals) EXPECT_EQ(Encoded(WriteCompactDouble, value), hex);
-  EXPECT_EQ(Encoded(WriteNameReference, 202), "FD");
-  EXPECT_EQ(Encoded(WriteNameReference, 203), "32CB000000");
+  // Names: a stream's texts are numbered from 52, the first one byte 34.
+  const std::pair<int, const char*> counts[] = {
+      {52, "34"}, {253, "FD"}, {254, "32CB000000"}, {1000, "32B5030000"}};
+  for (const auto& [value, hex] : counts) EXPECT_EQ(Encoded(WriteCount, value), hex) << value;
   EXPECT_EQ(Encoded(WriteNewName, std::string(48, 'a')).substr(0, 4), "3161");
   EXPECT_EQ(Encoded(WriteNewName, std::string(49, 'a')).substr(0, 12), "003100000061");
 
@@ -114,6 +116,31 @@ TEST(DocumentBytes, BlockFeatureStream) {
                        "868182E8016F8184E8016F8187E8016F818BE8016F818CE8016F81FE"));
   EXPECT_TRUE(Contains(stream, "8480312A00008680332A00008880352A00008A808C2A00008C802F2A0000"));
   EXPECT_TRUE(Contains(stream, "818181818783818181B2B38120DD0081838B87848484848484988284818881"));
+}
+
+TEST(DocumentBytes, AStreamNumbersItsTextsInItsTableFrom52) {
+  for (const int releaseIndex : {0, 5, 16}) {
+    const DocumentRelease& release = DocumentReleaseOf(releaseIndex);
+    PartTree tree(release, ApiRecord{});
+    tree.AddSolid("", {{12, {QNRColor{255, 0, 16}, 55}}});
+    NameTable names{52, true, NameTable::OnSave::kEmpty};
+    const Bytes stream = WriteFeatureStream(tree.Complete({}), release, tree.Links(), names);
+    // Each text once, in the order that the stream first gives it.
+    ASSERT_GT(names.Listed().size(), 10u) << releaseIndex;
+    for (std::size_t i = 0; i < names.Listed().size(); ++i)
+      EXPECT_EQ(names.Find(names.Listed()[i]), 52 + static_cast<int>(i)) << names.Listed()[i];
+    EXPECT_EQ(names.Counter(), 52 + static_cast<int>(names.Listed().size()));
+    if (release.HasBuildStamp() && !release.HasBlocks()) {
+      EXPECT_EQ(names.Find("NOTHING-CNEXTINFOS"), 52);
+    }
+  }
+  // A table that has numbered other texts would make the stream name the wrong ones.
+  const DocumentRelease& release = DocumentReleaseOf(0);
+  PartTree tree(release, ApiRecord{});
+  NameTable used{52, true, NameTable::OnSave::kEmpty};
+  used.Add("Elsewhere");
+  EXPECT_THROW(WriteFeatureStream(tree.Complete({}), release, tree.Links(), used),
+               std::logic_error);
 }
 
 TEST(DocumentBytes, StorageProperty) {

@@ -11,6 +11,7 @@
 #include "writer-v5/document/directory_times.h"
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/index_streams.h"
+#include "writer-v5/document/name_dictionaries.h"
 #include "writer-v5/document/preview.h"
 #include "writer-v5/support/api_records.h"
 #include "writer-v5/support/xml_journal.h"
@@ -108,6 +109,9 @@ class CCatiaV5File {
                        : std::span<const ParameterItem>();
   }
 
+  // The tables that number the texts of each container's stream.
+  NameDictionaries& Names() { return names_; }
+
   // The times that the directory states for the entries of every document.
   const directory_times::DocumentTimes& Times() const;
 
@@ -137,6 +141,7 @@ class CCatiaV5File {
   std::shared_future<Bytes> drawing_;
   bool visualization_ = false;
   std::optional<BoundingSphere> boundingSphere_;
+  NameDictionaries names_;
 };
 
 }  // namespace quilmora::writer

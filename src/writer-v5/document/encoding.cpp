@@ -15,7 +15,6 @@ struct Code {
 constexpr Code kInteger{0x80, 80};
 constexpr Code kBlobLength{0xE5, 23};
 constexpr Code kNameLength{0x00, 49};
-constexpr Code kNameReference{0x32, 203};
 
 void WriteCode(ByteWriter& out, Code code, int value) {
   if (value >= 0 && value < code.range) {
@@ -55,19 +54,16 @@ void WriteNewName(ByteWriter& out, std::string_view text) {
   out.Text(text);
 }
 
-void WriteNameReference(ByteWriter& out, int number) { WriteCode(out, kNameReference, number); }
+void WriteCount(ByteWriter& out, int value) {
+  constexpr int kOneByte = 254, kEscape = 0x32, kBelowEscaped = 51;
+  if (value < kOneByte) return out.U8(static_cast<std::uint8_t>(value));
+  out.U8(kEscape);
+  out.I32(value - kBelowEscaped);
+}
 
 void WriteCountedText(ByteWriter& out, std::string_view text) {
   out.U32(static_cast<std::uint32_t>(text.size()));
   out.Text(text);
-}
-
-NameDictionary::Entry NameDictionary::Enter(std::string_view text) {
-  if (const auto known = numbers_.find(text); known != numbers_.end())
-    return {known->second, false};
-  const int number = static_cast<int>(names_.size()) + 1;
-  numbers_.emplace(names_.emplace_back(text), number);
-  return {number, true};
 }
 
 int WriteSmallCount(ByteWriter& out, int value) {

@@ -1,9 +1,7 @@
-// encoding.h: the variable-length codes of feature streams, and their dictionary of names.
+// encoding.h: the variable-length codes of feature streams.
 #pragma once
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "common/byte_writer.h"
 #include "writer-v5/document/release.h"
@@ -16,9 +14,11 @@ inline constexpr std::uint8_t kNothing = 0xFE;
 void WriteCompactInt(ByteWriter& out, int value);
 void WriteCompactDouble(ByteWriter& out, double value);
 void WriteBlob(ByteWriter& out, ByteView bytes);
-// A text spelled out, and a reference to the name of that number (the first is 1).
+// A text spelled out.
 void WriteNewName(ByteWriter& out, std::string_view text);
-void WriteNameReference(ByteWriter& out, int number);
+// A count code: one byte below 254, else 32 and the four bytes of the value less 51. A stream's
+// texts are numbered from 52, so its first text is named by 34.
+void WriteCount(ByteWriter& out, int value);
 // A 32-bit length and the characters, as the streams outside the feature tree store a text.
 void WriteCountedText(ByteWriter& out, std::string_view text);
 // A size: one byte up to 244, else 04 FD and a compact code of its sixteenths beyond 244, whose
@@ -28,21 +28,5 @@ int WriteSmallCount(ByteWriter& out, int value);
 int WriteSmallCountForRelease(ByteWriter& out, int value, const DocumentRelease& release);
 // The bytes of a name as hexadecimal digits, FE and FF each written as "_".
 std::string HexEncodeName(std::string_view name);
-
-// The texts of one stream, numbered in the order of their first use.
-class NameDictionary {
- public:
-  struct Entry {
-    int number;
-    bool isNew;
-  };
-
-  Entry Enter(std::string_view text);
-  const std::deque<std::string>& Names() const { return names_; }
-
- private:
-  std::deque<std::string> names_;  // A deque, because the keys below point into it.
-  std::unordered_map<std::string_view, int> numbers_;
-};
 
 }  // namespace quilmora::writer

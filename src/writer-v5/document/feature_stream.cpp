@@ -79,10 +79,16 @@ Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& relea
 }  // namespace
 
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links) {
-  FeatureWriter writer(release, links);
+                         const DocumentLinks& links, NameTable& names) {
+  FeatureWriter writer(release, links, names);
   return release.HasBlocks() ? WriteBlockStream(features, release, writer)
                              : WriteFlatStream(features, release, writer);
+}
+
+Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
+                         const DocumentLinks& links) {
+  NameTable names{52, true, NameTable::OnSave::kEmpty};
+  return WriteFeatureStream(features, release, links, names);
 }
 
 }  // namespace quilmora::writer

@@ -1,6 +1,8 @@
 // feature_writer.cpp: the bytes of a feature's header, attributes, links and properties.
 #include "writer-v5/document/feature_writer.h"
 
+#include <stdexcept>
+
 #include "common/overloaded.h"
 
 namespace quilmora::writer {
@@ -99,15 +101,24 @@ void WriteBlock(ByteWriter& out, Block block, ByteView content) {
 void FeatureWriter::WriteName(ByteWriter& out, std::string_view text) {
   // A flat stream gives the empty text no number.
   if (!release_.HasBlocks() && text.empty()) return WriteNewName(out, text);
-  const NameDictionary::Entry entry = names_.Enter(text);
-  if (!release_.HasBlocks() && entry.isNew) return WriteNewName(out, text);
-  WriteNameReference(out, entry.number);
+  int index = names_.Find(text);
+  if (index < 0) {
+    index = names_.Counter();
+    names_.Add(text);
+    texts_.emplace_back(text);
+    // A reader takes the count code of n as the stream's (n - 51)-th text.
+    constexpr int kFirstText = 52;
+    if (index != kFirstText + static_cast<int>(texts_.size()) - 1)
+      throw std::logic_error("a stream's table of names did not start empty");
+    if (!release_.HasBlocks()) return WriteNewName(out, text);
+  }
+  WriteCount(out, index);
 }
 
 void FeatureWriter::WriteNames(ByteWriter& out) const {
   ByteWriter table;
-  WriteCompactInt(table, static_cast<int>(names_.Names().size()));
-  for (const std::string& name : names_.Names()) WriteNewName(table, name);
+  WriteCompactInt(table, static_cast<int>(texts_.size()));
+  for (const std::string& name : texts_) WriteNewName(table, name);
   WriteBlock(out, Block::kNames, table.View());
 }
 

@@ -5,6 +5,7 @@
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/encoding.h"
 #include "writer-v5/document/feature.h"
+#include "writer-v5/document/name_dictionaries.h"
 #include "writer-v5/document/release.h"
 
 namespace quilmora::writer {
@@ -30,8 +31,9 @@ void WriteBlock(ByteWriter& out, Block block, ByteView content);
 // numbers names and classes as it meets them, so the calls must come in that order too.
 class FeatureWriter {
  public:
-  FeatureWriter(const DocumentRelease& release, const DocumentLinks& links)
-      : release_(release), links_(links) {}
+  // `names` is the document's table for this stream, still empty: it numbers the stream's texts.
+  FeatureWriter(const DocumentRelease& release, const DocumentLinks& links, NameTable& names)
+      : release_(release), links_(links), names_(names) {}
 
   void WriteObject(ByteWriter& out, const Feature& feature, FeatureId id);
   void WriteLinks(ByteWriter& out, const Feature& feature);
@@ -73,7 +75,9 @@ class FeatureWriter {
 
   const DocumentRelease& release_;
   const DocumentLinks& links_;
-  NameDictionary names_;
+  NameTable& names_;
+  // The texts in the order they were first written, as a reader numbers them.
+  std::vector<std::string> texts_;
   std::vector<FeatureClass> types_;
   std::map<std::pair<const Catalog*, std::uint32_t>, int> typeNumbers_;
 };

@@ -87,6 +87,9 @@ class NameDictionaries {
   // The root of the specification tree: kind 1 or 2, each with its own counter and list.
   bool AddRootName(int kind, std::string_view text);
   int FindRootName(int kind, std::string_view text) const;
+  // The table of that kind; null for another kind.
+  NameTable* RootTable(int kind);
+  const NameTable* RootTable(int kind) const;
   // The kind-1 table's text with that number; empty when none has it.
   std::string RootNameOfIndex(int index) const;
   // The i-th listed text of that kind; null for another kind.
@@ -123,8 +126,6 @@ class NameDictionaries {
   NameTable sectionInterferences{1, false, NameTable::OnSave::kEmpty};
 
  private:
-  NameTable* RootTable(int kind);
-  const NameTable* RootTable(int kind) const;
   NameTable* ProductTable(int kind);
   const NameTable* ProductTable(int kind) const;
 

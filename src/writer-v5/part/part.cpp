@@ -202,7 +202,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     MaterialCatalog catalog(release, materialId);
     for (const auto& [body, material] : tree_.Materials())
       catalog.Add(material, {Ids().partContainer, body});
-    materials = catalog.Write(links);
+    materials = catalog.Write(links, Names().material.classes);
   }
   const std::vector<EntityResult> results = entities_.Results();
   FeatureList features = tree_.Complete(Parameters());
@@ -215,11 +215,12 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     drafting = std::move(written.drafting);
   }
   std::vector<Container> containers = {
-      {"CATProdCont", "CATFeatCont", Ids().productContainer,
-       Whole([&] { return WriteFeatureStream(ProductRoot(), release, links); }),
+      {"CATProdCont", "CATFeatCont", Ids().productContainer, Whole([&] {
+         return WriteFeatureStream(ProductRoot(), release, links, Names().partProduct.classes);
+       }),
        inferred::ProductContainerFlags()},
       {"CATPrtCont", "CATProdCont", Ids().partContainer,
-       Whole([&] { return WriteFeatureStream(features, release, links); }),
+       Whole([&] { return WriteFeatureStream(features, release, links, *Names().RootTable(1)); }),
        inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0],
        [&](ByteSink& stream) {
@@ -256,7 +257,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   if (sets_.Count() > 0) {
     containers.push_back({"CATSelSetsCont", "CATFeatCont", Ids().containers[6], Whole([&] {
                             return WriteFeatureStream(sets_.Features(release, Ids().partContainer),
-                                                      release, links);
+                                                      release, links, *Names().RootTable(2));
                           })});
     times.push_back(&directory_times::kPartSelectionSets);
   }
@@ -267,13 +268,16 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   }
   if (views_.Count() > 0) {
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7], Whole([&] {
-                            return WriteFeatureStream(views_.Features(), release, links);
+                            return WriteFeatureStream(views_.Features(), release, links,
+                                                      Names().partViews.classes);
                           })});
     times.push_back(&directory_times::kPartCameras);
   }
   if (drafting) {
-    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9],
-                          Whole([&] { return WriteFeatureStream(*drafting, release, links); })});
+    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], Whole([&] {
+                            return WriteFeatureStream(*drafting, release, links,
+                                                      Names().drawing.classes);
+                          })});
     times.push_back(&directory_times::kPartAnnotations);
   }
 

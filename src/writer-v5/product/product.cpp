@@ -300,9 +300,10 @@ void CCatV5Product::SaveDocument(ByteSink& out) {
         WriteParameterSet(features.List(), Release(), Parameters(), LiteralNames::kByMagnitude);
     features.List()[root].Append("_AttrForLiterals", {set});
   }
-  const Bytes structure = WriteFeatureStream(features.List(), Release(), links);
+  const Bytes structure =
+      WriteFeatureStream(features.List(), Release(), links, *Names().RootTable(1));
   std::optional<Bytes> materialStream;
-  if (!materials.IsEmpty()) materialStream = materials.Write(links);
+  if (!materials.IsEmpty()) materialStream = materials.Write(links, Names().material.classes);
 
   // Every entry of a product states its extent and is flagged, whatever the release.
   const ContainerFile::Options options{4642, true, true};

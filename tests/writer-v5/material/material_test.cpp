@@ -106,7 +106,8 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
   catalog.Add(MakeMaterial("Steel", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 7});
   ASSERT_EQ(catalog.Features().All().size(), 14u);
   DocumentLinks oneLinks(DocumentKind::kProduct);
-  const Bytes one = catalog.Write(oneLinks);
+  NameTable oneNames{52, true, NameTable::OnSave::kEmpty};
+  const Bytes one = catalog.Write(oneLinks, oneNames);
 
   catalog.Add(MakeMaterial("Brass", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 9});
   ASSERT_EQ(catalog.Features().All().size(), 27u);
@@ -114,7 +115,8 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
       std::ranges::count(catalog.Features().All(), std::string("catalogManager"), &Feature::name),
       1);
   DocumentLinks twoLinks(DocumentKind::kProduct);
-  const Bytes two = catalog.Write(twoLinks);
+  NameTable twoNames{52, true, NameTable::OnSave::kEmpty};
+  const Bytes two = catalog.Write(twoLinks, twoNames);
   // Each class is described once: the second set adds no description of its own.
   for (const Guid& id : {kMaterialCatalog, kLiterals}) {
     const auto guid = id.ToBytes();
