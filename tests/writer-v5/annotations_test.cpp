@@ -1,5 +1,6 @@
 // annotations_test.cpp: 3D annotations and captures written through the API and read back by the
 // annotation reader, at the releases where their layouts differ.
+#include <algorithm>
 #include <numbers>
 
 #include "model-v5/annotation/records.h"
@@ -267,7 +268,24 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   const ReadBack read = SaveAndRead(path);
   EXPECT_EQ(read.problems, std::vector<std::string>{});
   const v5::CC5SpecBlock drafting(file_.ReadContainer("CATDrwCont"), v5::SpecContainer::kDrawing);
-  const v5::annotation::TPSBlocks tps{&*part_, &drafting, part_->GetLevel()};
+  const v5::CC5SpecBlock cameras(file_.ReadContainer("CATCameraContainer"),
+                                 v5::SpecContainer::kCamera);
+  v5::annotation::TPSBlocks tps{&*part_, &drafting, part_->GetLevel()};
+  tps.camera = &cameras;
+  // A capture without a text names the stream's empty text, which the first object's catalogue
+  // links brought in as its third name, or from V5R19 its fourth.
+  const Bytes stream = file_.ReadContainer("CATPrtCont");
+  // The named view as an object of the camera container: its number there, behind the manager.
+  const Bytes namedView{0x07, 0,   0,   0,   0x05, 0,    0x09, 0x02, 0, 0,   0, 0x05,
+                        'C',  'A', 'T', 'I', 'A',  0x0C, 0,    0,    0, 0,   0, 0,
+                        0,    0,   0,   0,   0x04, 0,    0,    0,    0, 0x81};
+  EXPECT_FALSE(std::ranges::search(stream, namedView).empty());
+  if (GetParam() >= 7) {
+    const std::uint8_t emptyText = GetParam() >= 9 ? 0x37 : 0x36;
+    const Bytes noText{0x81, 0x81, 0x82, emptyText, 0x81, 0x81, 0x81,
+                       0x08, 0xD5, 0x00, 0x82,      0x82, 0x81, 0x81};
+    EXPECT_FALSE(std::ranges::search(stream, noText).empty());
+  }
 
   std::vector<std::string> names;
   int textId = 0;
@@ -309,6 +327,13 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
     }
     EXPECT_EQ(bodies, names.size() == 3 && keepsBodies ? std::vector<std::string>{"PartBody"}
                                                        : std::vector<std::string>{});
+    // The capture that names a view refers to its camera.
+    v5::annotation::CaptureCamera camera;
+    EXPECT_EQ(capture->GetCamera(camera), v5::annotation::status::kDone);
+    EXPECT_EQ(
+        camera.kind == 1 && camera.namedCamera != nullptr && camera.namedCamera->GetName() == "Top",
+        names.size() == 3)
+        << object->GetName();
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Capture.1", "Front", "Front_2"}));
 }

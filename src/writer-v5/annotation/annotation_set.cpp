@@ -240,9 +240,14 @@ Bytes Locating(const AnnotationRelease& form, const std::optional<std::array<dou
 // Builds the tolerancing objects in the order of the requests.
 class SetWriter {
  public:
-  SetWriter(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-            const Guid& partContainer, DocumentLinks& links)
-      : part_(part), form_(release), draftingId_(drafting), partId_(partContainer), links_(links) {}
+  SetWriter(FeatureList& part, const DocumentRelease& release,
+            const PartAnnotations::Containers& ids, DocumentLinks& links)
+      : part_(part),
+        form_(release),
+        draftingId_(ids.drafting),
+        partId_(ids.part),
+        camerasId_(ids.cameras),
+        links_(links) {}
 
   FeatureId AddSet();
   FeatureId AddView(const ViewAxes& axes, FeatureId& draftingView);
@@ -266,7 +271,7 @@ class SetWriter {
 
   FeatureList& part_;
   AnnotationRelease form_;
-  Guid draftingId_, partId_;
+  Guid draftingId_, partId_, camerasId_;
   DocumentLinks& links_;
   DraftingObjects drafting_;
   std::vector<std::string> fonts_;
@@ -653,10 +658,19 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
     viewValue.Hex("8181818481").Hex(a).Hex(c).Hex("81811081");
   else
     viewValue.Hex("8481").Hex(a).Hex(c).Hex(f.CaptureViewEnd());
+  // The named view's camera, the view shown and the view, each in its place or nothing there.
   std::vector<DataReference> viewRefs;
+  if (record.namedView > 0) {
+    // The camera container's manager comes before its cameras.
+    viewRefs.emplace_back(ExternalRef{0, camerasId_, record.namedView + 1, 0});
+  } else {
+    viewRefs.emplace_back(NoReference{});
+  }
   if (viewId != 0) {
-    if (activeView) viewRefs.emplace_back(viewId);
+    viewRefs.emplace_back(activeView ? DataReference{viewId} : NoReference{});
     viewRefs.emplace_back(viewId);
+  } else {
+    viewRefs.emplace_back(NoReference{});
   }
   blocks.push_back({"CaptureViewBloc", "CATTPSCaptureViewData", viewValue.Done(),
                     Links(2, std::move(viewRefs))});
@@ -845,9 +859,9 @@ int PartAnnotations::CanAddFace(int annotation, FeatureId shape, int face, bool 
 }
 
 PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const DocumentRelease& release,
-                                                const Guid& drafting, const Guid& partContainer,
+                                                const PartAnnotations::Containers& ids,
                                                 DocumentLinks& links) const {
-  SetWriter writer(part, release, drafting, partContainer, links);
+  SetWriter writer(part, release, ids, links);
   Written written;
   written.rootFeatures.push_back(writer.AddSet());
   int number = 0;

@@ -48,10 +48,13 @@ class PartAnnotations {
     FeatureList drafting;
     std::vector<FeatureId> rootFeatures;  // Of the part, for its feature list.
   };
-  // Appends the tolerancing objects to the part's features; `drafting` is the identity of the
-  // container that the drafting objects go into, `partContainer` that of the part's own.
-  Written Write(FeatureList& part, const DocumentRelease& release, const Guid& drafting,
-                const Guid& partContainer, DocumentLinks& links) const;
+  // The identities of the containers that the objects go into or name.
+  struct Containers {
+    Guid drafting, part, cameras;
+  };
+  // Appends the tolerancing objects to the part's features.
+  Written Write(FeatureList& part, const DocumentRelease& release, const Containers& ids,
+                DocumentLinks& links) const;
 
  private:
   struct Capture {

@@ -121,7 +121,8 @@ using Origin = std::variant<std::monostate, FeatureId, ExternalRef>;
 
 // An object that keeps its values in blocks laid out by classes of their own, which no catalogue
 // defines: selection sets, annotations.
-using DataReference = std::variant<FeatureId, ExternalRef>;
+struct NoReference {};  // A place in a list that names nothing.
+using DataReference = std::variant<FeatureId, ExternalRef, NoReference>;
 struct DataLinks {
   int code;  // Announces the list in streams without blocks.
   std::vector<DataReference> references;

@@ -348,6 +348,7 @@ void FeatureWriter::WriteDataObject(ByteWriter& out, const Feature& feature, Fea
 
 void FeatureWriter::WriteDataReference(ByteWriter& out, const DataReference& reference) {
   if (const FeatureId* id = std::get_if<FeatureId>(&reference)) return WriteCompactInt(out, *id);
+  if (std::holds_alternative<NoReference>(reference)) return out.U8(kNothing);
   const ExternalRef& external = std::get<ExternalRef>(reference);
   WriteLocator(out, external, "CATIA");
   WriteCompactInt(out, external.link);

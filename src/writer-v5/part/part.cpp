@@ -208,8 +208,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   FeatureList features = tree_.Complete(Parameters());
   std::optional<FeatureList> drafting;
   if (!annotations_.IsEmpty()) {
-    PartAnnotations::Written written =
-        annotations_.Write(features, release, Ids().containers[9], Ids().partContainer, links);
+    PartAnnotations::Written written = annotations_.Write(
+        features, release, {Ids().containers[9], Ids().partContainer, Ids().containers[7]}, links);
     for (const FeatureId id : written.rootFeatures)
       features[kRootId].Append(attribute::kFeatureList, {id});
     drafting = std::move(written.drafting);
