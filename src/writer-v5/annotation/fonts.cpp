@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "common/byte_writer.h"
+#include "common/text.h"
+
 namespace quilmora::writer {
 namespace {
 
@@ -160,6 +163,38 @@ constexpr int kListVersion = 0xF67;
 FontEntry FindFont(std::string_view displayName) {
   const auto found = std::ranges::find(kFonts, displayName, &NamedFont::displayName);
   return found == std::end(kFonts) ? kFallbackFont : found->entry;
+}
+
+Bytes FontDescription(std::string_view displayName) {
+  // The slant as an angle in radians, then the size and the style.
+  constexpr double kCorsivaSlant = -0.26179938779914941, kBoliSlant = -0.2792526803190927;
+  constexpr double kSize = 0.2;
+  constexpr std::string_view kUpright[] = {
+      "CATIA Symbols",    "Dutch801 Rm BT",  "Marlett (TrueType)", "Swis721 BdOul BT",
+      "Swis721 BT",       "Swis721 LtCn BT", "SymbolProp BT",      "Traveller Standard (TrueType)",
+      "UniversalMath1 BT"};
+  constexpr std::uint8_t kPlain[] = {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x01, 0x01, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x0C, 0x40, 0x02, 0x20, 0x20, 0x20,
+                                     0x20, 0x20, 0x20, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0xF0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x40};
+  constexpr std::uint8_t kSymbols[] = {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x01, 0x02, 0x00, 0x00,
+                                       0x00, 0x00, 0x00, 0x00, 0x0C, 0x40, 0x00, 0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0xF0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                       0x08, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
+  const auto is = [&](std::string_view name) { return EqualsIgnoringCase(displayName, name); };
+  const bool upright = std::ranges::any_of(kUpright, is);
+
+  const std::string_view v4Name = FindFont(displayName).v4Name;
+  ByteWriter out(ByteOrder::kLittle);
+  out.Text(v4Name);
+  out.Text("        ");
+  out.Text(v4Name);
+  out.F64(is("Monotype Corsiva (TrueType)") ? kCorsivaSlant
+          : is("MV Boli (TrueType)")        ? kBoliSlant
+                                            : 0.0);
+  out.F64(kSize);
+  out.Raw(upright ? ByteView(kSymbols) : ByteView(kPlain));
+  return out.Release();
 }
 
 Feature MakeMappingTable(std::span<const std::string> usedFonts) {

@@ -18,6 +18,11 @@ struct FontEntry {
 // By the exact display name; a font that the table lacks is taken as "Monospac821 BT".
 FontEntry FindFont(std::string_view displayName);
 
+// The description of a font that the document's data keeps for each font in use: its V4 name, eight
+// blanks, the name again and the font's slant, size and style. Where in the data it lies is not
+// known, so nothing writes it yet.
+Bytes FontDescription(std::string_view displayName);
+
 // The "DrwMappingTable" of a part's drafting standard: five lists that run in parallel, the fixed
 // fonts of the standard and then one entry for each font in `usedFonts`, in the order given.
 Feature MakeMappingTable(std::span<const std::string> usedFonts);

@@ -1,4 +1,5 @@
 // fonts_test.cpp: the drafting standard's font lists, stored and read back at every release.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "model-v5/spec/spec_block.h"
@@ -67,6 +68,30 @@ TEST(FontTable, UnknownFontsFallBackToTheMonospacedOne) {
   const FontEntry third = FindFont("Wingdings 3 (TrueType)");
   EXPECT_EQ(third.v4Name, FindFont("Arial (TrueType)").v4Name);
   EXPECT_EQ(third.fontIndex, 143);
+}
+
+TEST(FontTable, EachFontIsDescribedByItsV4NameSlantAndStyle) {
+  const std::string plain =
+      "20202020202001010000000000000C400220202020202020000000000000F03F0000000000000840";
+  const std::string symbols =
+      "20202020202001020000000000000C40000000000000F03F0000000000000840000000000000F03F";
+  const std::string upright = "0000000000000000", size = "9A9999999999C93F";
+  const std::string blanks = "2020202020202020";
+  const auto named = [&](std::string_view v4) {
+    const std::string hex = fmt::format("{:02X}", fmt::join(v4, ""));
+    return hex + blanks + hex;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"Monotype Corsiva (TrueType)", named("4ROS3HKF") + "65732D3852C1D0BF" + size + plain},
+      {"mv boli (truetype)", named("1AA197QQ") + "399D52A246DFD1BF" + size + plain},
+      {"MV Boli (TrueType)", named("XGKN2DW5") + "399D52A246DFD1BF" + size + plain},
+      {"Swis721 BT", named("67B226G6") + upright + size + symbols},
+      {"SWIS721 BT", named("1AA197QQ") + upright + size + symbols},
+      {"Arial (TrueType)", named("A9NDZQ3M") + upright + size + plain},
+      {"Helvetica", named("1AA197QQ") + upright + size + plain},
+  };
+  for (const auto& [font, hex] : cases)
+    EXPECT_EQ(fmt::format("{:02X}", fmt::join(FontDescription(font), "")), hex) << font;
 }
 
 }  // namespace
