@@ -276,9 +276,14 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   // links brought in as its third name, or from V5R19 its fourth.
   const Bytes stream = file_.ReadContainer("CATPrtCont");
   // The named view as an object of the camera container: its number there, behind the manager.
-  const Bytes namedView{0x07, 0,   0,   0,   0x05, 0,    0x09, 0x02, 0, 0,   0, 0x05,
-                        'C',  'A', 'T', 'I', 'A',  0x0C, 0,    0,    0, 0,   0, 0,
-                        0,    0,   0,   0,   0x04, 0,    0,    0,    0, 0x81};
+  const v5::C5ContainerEntry* cameraEntry = file_.FindContainer("CATCameraContainer");
+  ASSERT_NE(cameraEntry, nullptr);
+  Bytes namedView{0x11, 0x03};
+  namedView.insert(namedView.end(), cameraEntry->id.begin(), cameraEntry->id.end());
+  constexpr std::uint8_t kObject[] = {0x07, 0,   0,   0,   0x05, 0,    0x09, 0x02, 0, 0,   0, 0x05,
+                                      'C',  'A', 'T', 'I', 'A',  0x0C, 0,    0,    0, 0,   0, 0,
+                                      0,    0,   0,   0,   0x04, 0,    0,    0,    0, 0x81};
+  namedView.insert(namedView.end(), std::begin(kObject), std::end(kObject));
   EXPECT_FALSE(std::ranges::search(stream, namedView).empty());
   if (GetParam() >= 7) {
     const std::uint8_t emptyText = GetParam() >= 9 ? 0x37 : 0x36;
