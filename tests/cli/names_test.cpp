@@ -103,6 +103,8 @@ TEST(Names, ABodyNameThatV4CannotHoldIsSaidWithWhatItBecame) {
   EXPECT_EQ(host.exitCode, 3) << host.err;
   EXPECT_NE(host.err.find("c.sldprt: body \"Балансир\": "), std::string::npos) << host.err;
   EXPECT_NE(host.err.find("it became \"________\""), std::string::npos) << host.err;
+  // Said once, though the library hears it from the writer and from its own log.
+  EXPECT_EQ(host.err.find("it became"), host.err.rfind("it became")) << host.err;
 }
 
 // A loss that several entities share is said once, with how often.

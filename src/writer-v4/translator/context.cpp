@@ -29,7 +29,11 @@ double Context::FitTolerance() const {
 
 std::string Context::Text(std::string_view text, std::size_t size) {
   const std::string stored = EncodeText(text, format_).substr(0, size);
-  if (EnsureUtf8(stored) != EnsureUtf8(text)) LogOnce(message::kTextChanged, EnsureUtf8(stored));
+  // Once for the entity in hand: its faces may carry its name, and the user renames it once.
+  if (EnsureUtf8(stored) != EnsureUtf8(text))
+    LogOnce(message::kTextChanged,
+            messenger.subject.empty() ? EnsureUtf8(stored) : "\n" + messenger.subject,
+            EnsureUtf8(stored));
   return stored;
 }
 
@@ -82,8 +86,10 @@ void Context::Finish() {
   V4_SetColourTable(model, table);
 }
 
-void Context::LogOnce(int id, const std::string& argument) {
-  if (logged_.emplace(id, argument).second) messenger.Log(0, id, argument);
+void Context::LogOnce(int id, const std::string& argument) { LogOnce(id, argument, argument); }
+
+void Context::LogOnce(int id, const std::string& key, const std::string& argument) {
+  if (logged_.emplace(id, key).second) messenger.Log(0, id, argument);
 }
 
 }  // namespace quilmora::v4

@@ -35,6 +35,8 @@ class Context {
  private:
   int ColourNumber(const Rgb& colour);
   void LogOnce(int id, const std::string& argument = {});
+  // Once for each `key`, which a message of another argument may share.
+  void LogOnce(int id, const std::string& key, const std::string& argument);
 
   Format format_;
   std::vector<Rgb> palette_;

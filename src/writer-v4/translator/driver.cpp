@@ -70,6 +70,8 @@ TranslationSummaryRow WriteEach(Context& context, const std::vector<Entity>& ent
   for (const Entity& entity : entities) {
     messenger.Status(label, row.translated + row.failed + 1, row.found);
     messenger.subject = translation::BodySubject(entity.attributes.name, entity.place);
+    // An entity's changed texts are said once, by its own name's change where it has one.
+    context.Text(Trim(entity.attributes.name));
     ++(write(entity) ? row.translated : row.failed);
   }
   messenger.subject.clear();
