@@ -98,6 +98,37 @@ TEST(AssemblyBuild, APartKeepsAnExtensionThatStandsInsideItsName) {
             (std::vector<std::string>{"Top.sldasm", "bolt.x_bracket.sldprt"}));
 }
 
+// An at sign is replaced before the build, against every name of the product: "Asm@1" does not
+// take the file of the product "Asm_1", whichever of the two is built first.
+TEST(AssemblyBuild, ANameWithAnAtSignGivesWayToTheProductsOwnNames) {
+  BuildFolders f;
+  auto& [folder, prompt, sw, work, out] = f;
+  examples::Save(examples::Cylinder(5, 10), work / "pin.x_b");
+  examples::Save(examples::Cylinder(3, 10), work / "bolt.x_b");
+  examples::Save(examples::Cylinder(2, 10), work / "bolt@2.x_b");
+  RunState state;
+  state.nodes = {
+      {.name = "Asm@1", .flag = 1, .components = {Component(work / "pin.x_b")}},
+      {.name = "Asm_1", .flag = 1, .components = {Component(work / "bolt.x_b")}},
+      {.name = "Top",
+       .flag = 0,
+       .components = {Component("Asm@1"), Component("Asm_1"), Component(work / "bolt@2.x_b")}},
+  };
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1) << testing::PrintToString(prompt.told);
+  EXPECT_EQ(quilmora::test::ListFolder(out),
+            (std::vector<std::string>{"Asm_1-1.sldasm", "Asm_1.sldasm", "Top.sldasm", "bolt.sldprt",
+                                      "bolt_2.sldprt", "pin.sldprt"}));
+  int errors = 0, warnings = 0;
+  const auto own =
+      sw.OpenDoc(out / "Asm_1.sldasm", host::DocumentType::Assembly, 1, "", errors, warnings);
+  ASSERT_TRUE(own && own->AsAssembly());
+  const std::vector<host::Component*> held = own->AsAssembly()->GetComponents(true);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(os::Path(held[0]->GetPathName()).filename(), "bolt.sldprt");
+}
+
 // The sets of a product itself go into its assembly, and a part's own set still goes to its part.
 TEST(AssemblyBuild, AProductsOwnAnnotationsGoIntoItsAssembly) {
   BuildFolders f;

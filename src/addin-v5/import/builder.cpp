@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "addin-v5/export/import_names.h"
 #include "addin-v5/import/document_names.h"
 #include "addin-v5/shell/utilities.h"
 #include "common/scope_exit.h"
@@ -82,6 +83,14 @@ void DocumentBuilder::EndFailedSection() {
     state_.currentLog->Close();
     state_.currentLog.reset();
   }
+}
+
+std::string DocumentBuilder::Renamed(const std::string& name, std::string_view fallback) {
+  if (const auto found = renames_.find(name); found != renames_.end()) {
+    state_.renamed = true;
+    return found->second;
+  }
+  return ReplaceAtSigns(fallback, &state_.renamed);
 }
 
 void DocumentBuilder::RemoveEmptyFolder(const os::Path& outputBase) const {
@@ -336,13 +345,20 @@ int DocumentBuilder::ProcessCatProduct(const os::Path& outputBase) {
   });
   // A product of nothing is no success.
   if (root == state_.nodes.end()) return stop("The product holds no component to import.");
+  std::vector<exporting::ImportNode> names;
+  for (const NodeEntry& node : state_.nodes) {
+    exporting::ImportNode& named = names.emplace_back(exporting::ImportNode{.name = node.name});
+    for (const ComponentEntry& component : node.components)
+      named.componentPaths.push_back(component.name);
+  }
+  renames_ = exporting::BuildImportRenameMap(names);
   const std::string templatePath =
       sw_.GetUserPreferenceStringValue(host::PreferenceText::DefaultAssemblyTemplate);
   std::shared_ptr<host::ModelDoc> assembly =
       templatePath.empty() ? nullptr : sw_.NewDocument(templatePath);
   if (!assembly)
     return stop("No assembly can be made: set a valid default assembly template in the options.");
-  const std::string name = ReplaceAtSigns(outputBase.filename().native(), &state_.renamed);
+  const std::string name = Renamed(outputBase.filename().native(), outputBase.filename().native());
   const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"));
   NoteChangedName(state_, outputBase.filename().native(), name, reserved);
   if (!reserved) return stop("");
@@ -553,7 +569,10 @@ std::optional<os::Path> DocumentBuilder::BuildPartComponent(const ComponentEntry
   ImportPartAnnotations(*document, os::Path(component.filePath).stem().native());
   AddPartKnowledge(*document, FindReferences(state_.references, component.name),
                    FindProperties(state_.properties, component.filePath));
-  const std::string stem = ReplaceAtSigns(PartStem(component.name), &state_.renamed);
+  const auto renamed = renames_.find(component.name);
+  const std::string stem = renamed != renames_.end()
+                               ? (state_.renamed = true, PartStem(renamed->second))
+                               : ReplaceAtSigns(PartStem(component.name), &state_.renamed);
   const std::optional<os::Path> reserved =
       ReserveName(folder / (stem + std::string(DocumentExtension(*document))), true);
   NoteChangedName(state_, PartStem(component.name), stem, reserved);
@@ -577,7 +596,7 @@ std::optional<os::Path> DocumentBuilder::BuildSubAssembly(const NodeEntry& node,
   const std::string key = "\n" + node.name;  // Never a file's name.
   if (const auto found = documents_.find(key); found != documents_.end()) return found->second;
   // A product's name may hold separators; its document stays in the output folder.
-  const std::string name = ReplaceAtSigns(os::SafeFileName(node.name), &state_.renamed);
+  const std::string name = os::SafeFileName(Renamed(node.name, node.name));
   const std::optional<os::Path> reserved = ReserveName(folder / (name + ".sldasm"), true);
   NoteChangedName(state_, node.name, name, reserved);
   std::shared_ptr<host::ModelDoc> document = reserved ? CreateAssemblyDocument() : nullptr;

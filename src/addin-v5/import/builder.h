@@ -80,6 +80,8 @@ class DocumentBuilder {
   // A component left out of the assembly: a loss of the file, reported with its name.
   void LeaveOut(std::string_view text);
   void EndFailedSection();
+  // `name` as the rename map gives it, else with its at signs replaced.
+  std::string Renamed(const std::string& name, std::string_view fallback);
 
   host::SldWorks& sw_;
   RunState& state_;
@@ -100,6 +102,8 @@ class DocumentBuilder {
   bool saveFailed_ = false;
   os::Path existing_;                // A document of an earlier run that was not to be replaced.
   std::set<std::string> openNames_;  // Of the documents open before the build, in lower case.
+  // The product's names that hold an at sign, made free of it against all of its names at once.
+  std::map<std::string, std::string> renames_;
   std::function<bool()> cancelled_ = [] { return false; };
 };
 
