@@ -733,6 +733,24 @@ TEST_F(ExportDialogTest, AllFollowsTheEntityBoxes) {
   EXPECT_FALSE(dialog.IsChecked(kExReference));
 }
 
+// A V4 save-as hands the target without its extension: the kind that it was chosen with holds,
+// whatever the settings last chose.
+TEST_F(ExportDialogTest, AV4TargetWithoutItsExtensionKeepsTheKindItWasChosenWith) {
+  for (const int kind : {1, 0}) {
+    ExportDialogSetup setup = Setup(false, true);
+    setup.output = folder_ / "out" / "doc";
+    setup.v4FileKind = kind;
+    ExportDialog dialog(setup);
+    EXPECT_EQ(dialog.Text(kExOutputEdit), (folder_ / "out" / "doc").native());
+    EXPECT_EQ(dialog.IsChecked(kExExportFile), kind == 1);
+    dialog.Click(kExSaveSettings);  // The next dialog's settings say the other kind.
+    dialog.Click(kExTranslate);
+    ASSERT_TRUE(dialog.Ended()) << testing::PrintToString(prompt_.told);
+    EXPECT_EQ(dialog.Request().target,
+              kind == 1 ? host::ExportTarget::V4Export : host::ExportTarget::V4Model);
+  }
+}
+
 TEST_F(ExportDialogTest, AnExportListSurvivesSaveAndLoadAndModifyShowsTheFileWritten) {
   const os::Path a = Touch("a.SLDPRT"), b = Touch("b.SLDASM");
   ExportDialog first(Setup(true, false));

@@ -280,6 +280,16 @@ TEST(ShellUtilities, NamesPathsAndRevisions) {
   EXPECT_FALSE(HasExtension("/data/x.model/part1.CATPart", ".model"));
   EXPECT_FALSE(HasExtension("/data/.model", ".model"));
   EXPECT_EQ(WithoutCallbackSuffix("/data/part1.model r"), "/data/part1.model");
+  // A V4 save-as target is cut at the first ".model", else the first ".exp", in any case.
+  for (const auto& [path, cut, kind] : {std::tuple{"/d/a.MODEL", "/d/a", 0},
+                                        {"/d/a.exp", "/d/a", 1},
+                                        {"/d/a.exp.model", "/d/a.exp", 0},
+                                        {"/d/a.Exp.bak", "/d/a", 1},
+                                        {"/d/a.CATPart", "/d/a.CATPart", -1}}) {
+    const V4Target target = CutAtV4Extension(path);
+    EXPECT_EQ(target.path, cut) << path;
+    EXPECT_EQ(target.fileKind, kind) << path;
+  }
   EXPECT_GE(FileClock().ElapsedSeconds(), 0.0);
   EXPECT_LT(FileClock().ElapsedSeconds(), 60.0);  // Started when made, not at 1970.
 }

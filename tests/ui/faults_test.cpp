@@ -418,20 +418,24 @@ TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   EXPECT_EQ(prompt_.told.size() + quiet_.told.size(), told)
       << testing::PrintToString(prompt_.told) << testing::PrintToString(quiet_.told);
 
-  // A .model name chooses CATIA V4: the dialog shows the V4 choices and that output.
-  prompt_.saves.push_back((folder_ / "out" / "bracket.model").native());
-  bool v4Shown = false;
+  // A .exp name chooses CATIA V4: the dialog shows the V4 choices and that output without its
+  // extension, with the export-file kind that the name chose.
+  prompt_.saves.push_back((folder_ / "out" / "bracket.exp").native());
+  bool v4Shown = false, exportFile = false;
   std::string shownOutput;
   ModalAnswers v4({[&](QDialog& dialog) {
     v4Shown = ControlWidget(dialog, kExTitle) && ControlWidget(dialog, kExTitle)->isVisible();
     if (auto* output = qobject_cast<QLineEdit*>(ControlWidget(dialog, kExOutputEdit)))
       shownOutput = output->text().toStdString();
+    if (auto* kind = qobject_cast<QAbstractButton*>(ControlWidget(dialog, kExExportFile)))
+      exportFile = kind->isChecked();
     dialog.reject();
   }});
   application_.RunCommand("Export To Catia File...");
   QApplication::processEvents();
   EXPECT_TRUE(v4Shown);
-  EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket.model").native());
+  EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket").native());
+  EXPECT_TRUE(exportFile);
 }
 
 // An output folder that cannot be made is found before the import window closes, and named; a

@@ -343,6 +343,7 @@ void ExportDialog::Load() {
     const std::string name = setup_.output.filename().native();
     if (EndsWithIgnoringCase(name, ".exp")) OnFileKind(true);
     if (EndsWithIgnoringCase(name, ".model")) OnFileKind(false);
+    if (setup_.v4FileKind) OnFileKind(*setup_.v4FileKind == 1);
   }
   SetText(kExLogEdit,
           exporting::MakeLogPath(setup_.output, settings_.logPathMode,

@@ -1,6 +1,7 @@
 // export_dialog.h: the dialog through which host documents are exported to CATIA V5 or V4, one
 // at a time or as a batch list.
 #pragma once
+#include <optional>
 #include "addin-v5/dialogs/dialog_model.h"
 #include "addin-v5/export/batch_list.h"
 #include "addin-v5/export/options.h"
@@ -78,6 +79,9 @@ struct ExportDialogSetup {
   bool assembly = false;  // Single: the document is an assembly.
   os::Path document;      // Single: the document exported.
   os::Path output;        // Single: the output chosen.
+  // Single V4: the file kind that the output was chosen with, 0 model, 1 export, when the output
+  // holds no extension to say it.
+  std::optional<int> v4FileKind;
   std::string title = " ";
   os::Path workFolder;  // Outputs, logs and lists unless the user chooses otherwise.
   os::Path settingsFile;

@@ -194,12 +194,13 @@ int WithGeometricRetry(const std::function<int(int featureMode)>& open) {
 }
 
 host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,
-                               bool v4) {
+                               bool v4, std::optional<int> v4FileKind) {
   const ScopeExit restore([] { TheApp().ExportSchemaPath(); });
   const bool batch = output.empty();
   ExportDialogSetup setup{.batch = batch,
                           .v4 = v4,
                           .output = output,
+                          .v4FileKind = v4FileKind,
                           .workFolder = WorkFolder("exports"),
                           .settingsFile = SettingsFilePath(),
                           .prompt = &views.Prompt()};

@@ -18,8 +18,9 @@ bool TemplatesDefined(host::SldWorks& sw, host::DialogViews& views);
 // the V4 hand-over instead.
 host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& input);
 // `output` is the single export's target; empty opens the batch dialog.
+// A V4 output without its extension comes with the file kind that it was chosen with.
 host::HResult OpenExportDialog(host::SldWorks& sw, host::DialogViews& views, const os::Path& output,
-                               bool v4);
+                               bool v4, std::optional<int> v4FileKind = std::nullopt);
 // A V4 file in the import dialog, feature-based first; -1 asks for the geometric retry.
 int OpenV4ImportDialog(host::DialogViews& views, const os::Path& input, int featureMode);
 // The same with a reader of the caller's.

@@ -591,14 +591,17 @@ bool CSorvel_App::SaveAsCatiaV4File(std::string_view fileName) {
         Warn(missing);
         stopped = true;
       } else {
-        const bool isExportFile = HasExtension(path, ".exp");
+        // The dialog shows the target without its extension, and takes the kind apart.
+        const V4Target target = CutAtV4Extension(path);
+        const bool isExportFile = target.fileKind == 1;
         host::DialogViews* views = Views();
         const HResult result =
-            views
-                ? dialogs::OpenExportDialog(*sldWorks_, *views, SanitizeFileName(path, true), true)
-                : RunExport(SanitizeFileName(path, true), isExportFile
-                                                              ? host::ExportTarget::V4Export
-                                                              : host::ExportTarget::V4Model);
+            views ? dialogs::OpenExportDialog(
+                        *sldWorks_, *views, SanitizeFileName(target.path, true), true,
+                        target.fileKind < 0 ? std::nullopt : std::optional<int>(target.fileKind))
+                  : RunExport(SanitizeFileName(path, true), isExportFile
+                                                                ? host::ExportTarget::V4Export
+                                                                : host::ExportTarget::V4Model);
         stopped = result != host::S_OK;
       }
       // The temporary transmit file serves this save only.

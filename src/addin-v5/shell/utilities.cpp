@@ -54,6 +54,14 @@ std::string WithoutCallbackSuffix(std::string_view fileName) {
   return std::string(fileName);
 }
 
+V4Target CutAtV4Extension(std::string_view path) {
+  const std::string lower = ToLower(path);
+  for (const auto& [extension, kind] : {std::pair{".model", 0}, {".exp", 1}})
+    if (const std::size_t at = lower.find(extension); at != lower.npos)
+      return {std::string(path.substr(0, at)), kind};
+  return {std::string(path)};
+}
+
 bool HasExtension(std::string_view path, std::string_view extension) {
   const std::size_t separator = path.find_last_of("/\\");
   const std::string_view name =

@@ -21,6 +21,15 @@ int SolidWorksYearFromRevision(std::string_view revision);
 // The text that the host's file callbacks receive: the path, a blank and one letter. The path.
 std::string WithoutCallbackSuffix(std::string_view fileName);
 
+// A V4 save-as target cut at its first ".model", or else its first ".exp", found in any case,
+// and the kind that it names: 0 a model file, 1 an export file. Kind -1, and the path whole,
+// when it names neither.
+struct V4Target {
+  std::string path;
+  int fileKind = -1;
+};
+V4Target CutAtV4Extension(std::string_view path);
+
 // True when the file name (not its folder) ends with the extension, ignoring case.
 bool HasExtension(std::string_view path, std::string_view extension);
 
