@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text.h"
+#include "host/display_mesh.h"
 #include "host/document_model.h"
 #include "host/host.h"
 #include "host/kernel_parts.h"
@@ -429,9 +430,18 @@ std::vector<FileType> Application::GetFileSaveAsTypes() const { return state_->s
 std::shared_ptr<ModelDoc> Application::LoadFile(const std::filesystem::path& path, int& errors) {
   errors = 0;
   if (HasExtension(path, ".cgr")) {
-    state_->Note(path.filename().string() + " is a .cgr file, which this host does not support");
-    errors = kFileNotSupported;
-    return nullptr;
+    // A display mesh opens as a part that shows its bodies, as one placed in an assembly needs.
+    std::string error;
+    std::vector<GraphicsBody> shown = ReadDisplayMesh(path, error);
+    if (shown.empty()) {
+      state_->Note(path.string() + ": " + error);
+      errors = kFileDamaged;
+      return nullptr;
+    }
+    if (!error.empty()) state_->Note(path.string() + ": " + error);
+    auto document = MakePartFromGraphics(*state_, path.stem().string(), std::move(shown));
+    state_->Show(document);
+    return document;
   }
   os::MappedFile bytes;
   if (const std::error_code read = bytes.Open(path)) {

@@ -110,6 +110,10 @@ class PartDocument final : public DocumentBase<PartDoc> {
   }
   std::vector<Annotation> GetAnnotations() const override { return annotations_; }
 
+  const std::vector<GraphicsBody>& GetGraphicsBodies() const override { return graphics_; }
+
+  std::vector<GraphicsBody> graphics_;
+
  private:
   FeatureImpl& AddFeature(std::string name, const char* type) {
     features_.push_back(std::make_unique<FeatureImpl>(*this, std::move(name), type));
@@ -134,6 +138,10 @@ class PartDocument final : public DocumentBase<PartDoc> {
     for (const auto& feature : features_) {
       if (feature->wireBody_) bodies.push_back(feature->wireBody_);
     }
+    // A transmit file holds no mesh: the user is told, rather than finding the part empty.
+    if (!graphics_.empty())
+      registry_.Note(GetTitle() + ": " + std::to_string(graphics_.size()) +
+                     " display mesh bodies are not written: a transmit file holds no mesh");
     // A part whose bodies were all left out on the way in still stands in its assembly.
     return bodies.empty() ? TransmitEmptyPart(path, binary) : TransmitBodies(bodies, path, binary);
   }
@@ -164,6 +172,16 @@ class PartDocument final : public DocumentBase<PartDoc> {
     }
     document["bodies"] = bodies;
     document["features"] = features;
+    if (!graphics_.empty()) {
+      json graphics = json::array();
+      for (const GraphicsBody& body : graphics_) {
+        json corners = json::array();
+        for (const auto& triangle : body.triangles)
+          for (const Point3& corner : triangle) corners.push_back(PointJson(corner));
+        graphics.push_back({{"triangles", corners}, {"material", MaterialToJson(body.material)}});
+      }
+      document["graphics"] = graphics;
+    }
     AddAnnotationsJson(annotations_, document);
   }
 
@@ -194,6 +212,17 @@ class PartDocument final : public DocumentBase<PartDoc> {
         }
       }
       if (item.contains("reference")) feature.reference_ = ReferenceFromJson(item.at("reference"));
+    }
+    if (const auto graphics = document.find("graphics"); graphics != document.end()) {
+      for (const json& item : *graphics) {
+        GraphicsBody& body = graphics_.emplace_back();
+        const json& corners = item.at("triangles");
+        if (corners.size() % 3 != 0) throw std::runtime_error("a mesh's triangles are cut short");
+        for (std::size_t i = 0; i < corners.size(); i += 3)
+          body.triangles.push_back({PointFromJson(corners[i]), PointFromJson(corners[i + 1]),
+                                    PointFromJson(corners[i + 2])});
+        body.material = MaterialFromJson(item.at("material"));
+      }
     }
     annotations_ = ReadAnnotationsJson(document);
   }
@@ -375,6 +404,13 @@ std::shared_ptr<ModelDoc> MakePartFromBodies(DocumentRegistry& registry, std::st
                                              const std::vector<PK_BODY_t>& bodies) {
   auto part = std::make_shared<PartDocument>(registry, std::move(title));
   for (const PK_BODY_t body : bodies) part->AddKernelBody(body);
+  return part;
+}
+
+std::shared_ptr<ModelDoc> MakePartFromGraphics(DocumentRegistry& registry, std::string title,
+                                               std::vector<GraphicsBody> bodies) {
+  auto part = std::make_shared<PartDocument>(registry, std::move(title));
+  part->graphics_ = std::move(bodies);
   return part;
 }
 

@@ -264,5 +264,8 @@ std::shared_ptr<ModelDoc> MakeDocument(DocumentRegistry& registry, DocumentType 
 // A part holding what a transmit file holds.
 std::shared_ptr<ModelDoc> MakePartFromBodies(DocumentRegistry& registry, std::string title,
                                              const std::vector<PK_BODY_t>& bodies);
+// A part that only shows the bodies of a display mesh.
+std::shared_ptr<ModelDoc> MakePartFromGraphics(DocumentRegistry& registry, std::string title,
+                                               std::vector<GraphicsBody> bodies);
 
 }  // namespace quilmora::host

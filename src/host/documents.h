@@ -65,6 +65,8 @@ class PartDoc : public ModelDoc {
  public:
   // Hidden bodies included unless `visibleOnly`.
   virtual std::vector<Body*> GetBodies(BodyKind kind, bool visibleOnly = false) const = 0;
+  // The bodies of a display mesh that the part was opened from; none for a modelled part.
+  virtual const std::vector<GraphicsBody>& GetGraphicsBodies() const = 0;
   // Takes over a kernel body of the host's session; wire bodies become an "ImportedCurve".
   virtual Body* AddKernelBody(int kernelBody) = 0;
   // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.

@@ -1,6 +1,7 @@
 // entities.h: what a document holds: bodies and their faces, features, sketches, components,
 // configurations and custom properties. Each belongs to its document and lives as long as it.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ class Body {
   virtual HResult HideBody(bool hide) = 0;
   // The kernel body that holds the geometry, in the host's kernel session.
   virtual int KernelBody() const = 0;
+};
+
+// A body that is only shown, as a display mesh gives it: triangles in the part's space, no
+// faces, nothing to model on.
+struct GraphicsBody {
+  std::vector<std::array<Point3, 3>> triangles;
+  std::optional<MaterialValues> material;
 };
 
 // A 2D or 3D sketch: points in its own space, and where that space lies.

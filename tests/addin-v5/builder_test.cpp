@@ -9,6 +9,7 @@
 #include "recording.h"
 #include "shapes.h"
 #include "support/files.h"
+#include "writer-v5/cgr/cgr_document.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -127,6 +128,50 @@ TEST(AssemblyBuild, ANameWithAnAtSignGivesWayToTheProductsOwnNames) {
   const std::vector<host::Component*> held = own->AsAssembly()->GetComponents(true);
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(os::Path(held[0]->GetPathName()).filename(), "bolt.sldprt");
+}
+
+// A component that is a display mesh becomes a part that shows its bodies, made once however
+// often it is placed; the user's own .cgr stays, and one that cannot be read is left out, said.
+TEST(AssemblyBuild, ADisplayMeshComponentIsAPartThatShowsItsBodies) {
+  BuildFolders f;
+  auto& [folder, prompt, sw, work, out] = f;
+  writer::BodyVisualData square;
+  square.vertices = {0, 0, 5, 2, 0, 5, 2, 3, 5, 0, 3, 5};
+  square.faces = {{.triangles = {0, 1, 2, 0, 2, 3}}};
+  square.sphere = {2, 1, 1.5f, 5};
+  const os::Path mesh = folder / "Cover.cgr", damaged = folder / "Broken.cgr";
+  ASSERT_FALSE(
+      os::WriteFile(mesh, writer::WriteCgr({.release = 9,
+                                            .surfacicReps = true,
+                                            .bodies = {square},
+                                            .rootName = ".0123456789abcdef0123456789ab"})));
+  quilmora::test::WriteText(damaged, "not a display mesh");
+  RunState state;
+  state.nodes = {{.name = "Top",
+                  .flag = 0,
+                  .components = {Component(mesh), Component(mesh), Component(damaged)}}};
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1) << testing::PrintToString(prompt.told);
+  EXPECT_EQ(quilmora::test::ListFolder(out),
+            (std::vector<std::string>{"Cover.sldprt", "Top.sldasm"}));
+  EXPECT_TRUE(std::filesystem::exists(mesh));
+  ASSERT_EQ(state.losses.size(), 1u) << testing::PrintToString(state.losses);
+  EXPECT_NE(state.losses[0].find("Broken.cgr"), std::string::npos) << state.losses[0];
+
+  int errors = 0, warnings = 0;
+  sw.CloseDoc((out / "Top.sldasm").native());
+  const auto top =
+      sw.OpenDoc(out / "Top.sldasm", host::DocumentType::Assembly, 1, "", errors, warnings);
+  ASSERT_TRUE(top && top->AsAssembly());
+  EXPECT_EQ(top->AsAssembly()->GetComponents(true).size(), 2u);
+  const auto part =
+      sw.OpenDoc(out / "Cover.sldprt", host::DocumentType::Part, 1, "", errors, warnings);
+  ASSERT_TRUE(part && part->AsPart());
+  const std::vector<host::GraphicsBody>& shown = part->AsPart()->GetGraphicsBodies();
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].triangles.size(), 2u);
+  EXPECT_DOUBLE_EQ(shown[0].triangles[1][1].y, 3);
 }
 
 // The sets of a product itself go into its assembly, and a part's own set still goes to its part.

@@ -423,16 +423,19 @@ TEST_F(DocumentsTest, AnAssemblySavedAsATransmitFilePlacesEveryPartBelowIt) {
   DeleteBodies(file->bodies);
 }
 
-TEST_F(DocumentsTest, CgrComponentsAreLoggedAsUnsupported) {
+// A .cgr opens by LoadFile, as a part that shows its mesh; one that holds none is refused with
+// its reason, and an assembly takes a .cgr only through the part made of it.
+TEST_F(DocumentsTest, ADisplayMeshThatCannotBeReadIsRefusedWithItsReason) {
   test::WriteText(folder_ / "shape.cgr", "not a document of ours");
   int errors = 0;
   EXPECT_EQ(app_.LoadFile(folder_ / "shape.cgr", errors), nullptr);
+  EXPECT_NE(errors, 0);
+  EXPECT_NE(Log().find("shape.cgr: its display mesh could not be read"), std::string::npos)
+      << Log();
   auto top = NewAssembly();
   EXPECT_TRUE(top->AsAssembly()
                   ->AddComponents({(folder_ / "shape.cgr").string()}, {IdentityTransform()})
                   .empty());
-  EXPECT_NE(Log().find("shape.cgr is a .cgr file, which this host does not support"),
-            std::string::npos);
 }
 
 TEST_F(DocumentsTest, ADamagedDocumentIsRefusedWithItsReason) {

@@ -15,7 +15,7 @@ set(rows
   "writer-v5: common os nurbs poly model-v5"
   "writer-v4/translator: common os nurbs poly translation writer-v4"
   "writer-v4: common os nurbs poly"
-  "host: common os translation"
+  "host: common os translation model-v5"
   "addin-v4: common os host"
   "addin-v5: common os translation host model-v5 writer-v5"
   "ui: common os host"

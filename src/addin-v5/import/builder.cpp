@@ -23,11 +23,12 @@ constexpr std::string_view kRenamedRow =
 // Save silently, without rebuilding.
 constexpr int kSaveOptions = 5;
 
-// The name of a part document from its transmit file: without the extension at its end, since
-// ".x_b" may also stand inside a part's own name.
-std::string PartStem(const os::Path& transmitFile) {
-  std::string name = transmitFile.filename().native();
-  if (HasExtension(name, ".x_b")) name.resize(name.size() - std::string_view(".x_b").size());
+// The name of a part document from its transmit file or display mesh: without the extension at
+// its end, since ".x_b" may also stand inside a part's own name.
+std::string PartStem(const os::Path& componentFile) {
+  std::string name = componentFile.filename().native();
+  for (const std::string_view extension : {".x_b", ".cgr"})
+    if (HasExtension(name, extension)) name.resize(name.size() - extension.size());
   return name;
 }
 
@@ -523,12 +524,8 @@ void DocumentBuilder::BuildAssemblyNode(host::ModelDoc& assembly, const NodeEntr
   for (const ComponentEntry& component : node.components) {
     if (cancelled_()) return;
     std::optional<os::Path> path;
-    if (HasExtension(component.name, ".cgr")) {
-      LeaveOut(fmt::format("{}: a .cgr component holds only a display mesh, and is not supported.",
-                           os::Path(component.name).filename().native()));
-      continue;
-    }
-    if (HasExtension(component.name, ".x_b")) {
+    // A display mesh is a part the host only shows.
+    if (HasExtension(component.name, ".x_b") || HasExtension(component.name, ".cgr")) {
       path = BuildPartComponent(component, folder);
     } else {
       const auto sub = std::ranges::find_if(
