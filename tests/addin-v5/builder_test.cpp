@@ -1,6 +1,7 @@
 // A product's structure, as the reader lists it, built into host documents.
 #include "addin-v5/import/builder.h"
 #include "addin-v5/import/document_names.h"
+#include "addin-v5/import/reference_import.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,33 @@ TEST(AssemblyBuild, ADisplayMeshComponentIsAPartThatShowsItsBodies) {
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_EQ(shown[0].triangles.size(), 2u);
   EXPECT_DOUBLE_EQ(shown[0].triangles[1][1].y, 3);
+}
+
+// A part's property or parameter of several values is said as a loss: the host keeps one.
+TEST(AssemblyBuild, ValuesThatAHostPropertyCannotHoldAreSaid) {
+  BuildFolders f;
+  auto& [folder, prompt, sw, work, out] = f;
+  examples::Save(examples::Cylinder(5, 10), work / "pin.x_b");
+  ZQM_ParameterValue values[2]{};
+  values[0].integer = 4;
+  values[1].integer = 6;
+  const ZQM_Parameter list{"Holes", ZQM_PARAMETER_INTEGER, 2, values};
+  RunState state;
+  state.processParameters = true;
+  ComponentEntry pin = Component(work / "pin.x_b");
+  pin.filePath = (folder / "pin.CATPart").native();
+  state.nodes = {{.name = "Top", .flag = 0, .components = {pin}}};
+  state.properties = {CopyProperties(pin.filePath.c_str(), 1, &list)};
+  state.parameters = {CopyParameters((work / "pin").c_str(), 1, &list)};
+  const Messages messages({.prompt = &prompt});
+  DocumentBuilder builder(sw, state, messages, work);
+  ASSERT_EQ(builder.ProcessCatProduct(out / "Top"), 1) << testing::PrintToString(prompt.told);
+  ASSERT_EQ(state.losses.size(), 2u) << testing::PrintToString(state.losses);
+  EXPECT_TRUE(state.losses[0].starts_with("The property \"Holes\" holds 2 values"))
+      << state.losses[0];
+  EXPECT_TRUE(state.losses[1].starts_with("The parameter \"Holes\" holds 2 values"))
+      << state.losses[1];
+  EXPECT_EQ(quilmora::test::ReadText(out / "pin.txt"), "Holes\t4\n");
 }
 
 // The sets of a product itself go into its assembly, and a part's own set still goes to its part.

@@ -71,6 +71,29 @@ TEST(ReferenceImport, TheParameterFileHasALineForEachKnownValue) {
   EXPECT_EQ(FindParameters(sets, "Plate"), nullptr);
 }
 
+// A list parameter keeps every value; the host's property and the file take the first, and what
+// they cannot hold is said.
+TEST(ReferenceImport, ARecordOfSeveralValuesKeepsThemAllAndSaysWhatTheHostDrops) {
+  ZQM_ParameterValue lengths[3]{};
+  lengths[0].real = 1.5;
+  lengths[1].real = 2;
+  lengths[2].real = 4;
+  ZQM_ParameterValue one{};
+  one.integer = 3;
+  const ZQM_Parameter records[] = {{"Steps", ZQM_PARAMETER_REAL, 3, lengths},
+                                   {"Count", ZQM_PARAMETER_INTEGER, 1, &one}};
+  const ParameterSet set = CopyParameters("/out/Cup", std::size(records), records);
+  EXPECT_EQ(set.fileText, "Steps\t1.500000\nCount\t3\n");
+  ASSERT_EQ(set.values.values.size(), 2u);
+  EXPECT_EQ(set.values.values[0],
+            (std::vector<std::string>{"1.500000e+00", "2.000000e+00", "4.000000e+00"}));
+  EXPECT_EQ(set.values.properties[0].value, "1.500000e+00");
+  EXPECT_EQ(
+      PartlyKeptValues(set.values, "parameter"),
+      std::vector<std::string>{"The parameter \"Steps\" holds 3 values; a host property holds "
+                               "one, so only the first, 1.500000e+00, is kept."});
+}
+
 TEST(ReferenceImport, EachPartFindsItsOwnReportEvenWhenNamesAreAlike) {
   // Two components of one name in different folders, and one that differs only in case.
   const std::vector<ReferenceSet> references{

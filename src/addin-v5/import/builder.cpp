@@ -189,7 +189,10 @@ void DocumentBuilder::ApplyBodyTags(host::ModelDoc& document) {
 
 void DocumentBuilder::AddPartKnowledge(host::ModelDoc& document, const ReferenceSet* references,
                                        const PropertySet* properties) {
-  if (properties != nullptr) WriteDocumentProperties(document, *properties);
+  if (properties != nullptr) {
+    WriteDocumentProperties(document, *properties);
+    std::ranges::move(PartlyKeptValues(*properties, "property"), std::back_inserter(state_.losses));
+  }
   if (references != nullptr && state_.processRefEntities && document.AsPart() != nullptr)
     AddReferenceGeometry(*document.AsPart(), *references);
 }
@@ -198,6 +201,8 @@ void DocumentBuilder::AddParameters(host::ModelDoc& document, const ParameterSet
                                     const os::Path& saved) {
   if (parameters == nullptr || !state_.processParameters) return;
   const os::Path file = os::Path(saved).replace_extension(".txt");
+  std::ranges::move(PartlyKeptValues(parameters->values, "parameter"),
+                    std::back_inserter(state_.losses));
   if (!WriteParameters(document, *parameters, file))
     state_.LogRow(fmt::format("The parameter file {} cannot be written.", file.native()));
   state_.LogRow(fmt::format("{} parameters of {} imported.", parameters->values.properties.size(),

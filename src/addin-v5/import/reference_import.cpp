@@ -53,39 +53,51 @@ void Hide(host::ModelDoc& document, host::Feature& feature) {
 
 }  // namespace
 
+namespace {
+
+// A value as a host property shows it, with the property's type.
+std::pair<host::PropertyType, std::string> PropertyValue(int type,
+                                                         const ZQM_ParameterValue& value) {
+  switch (type) {
+    case ZQM_PARAMETER_INTEGER:
+      return {host::PropertyType::Number, std::to_string(value.integer)};
+    case ZQM_PARAMETER_REAL:
+      return {host::PropertyType::Double, fmt::format("{:e}", value.real)};
+    case ZQM_PARAMETER_TEXT:
+      return {host::PropertyType::Text, value.text != nullptr ? value.text : ""};
+    case ZQM_PARAMETER_BOOLEAN:
+      return {host::PropertyType::YesOrNo, value.boolean != 0 ? "YES" : "NO"};
+    default:
+      // A value of a type without a word keeps its eight bytes, read as a number.
+      return {host::PropertyType::Double, fmt::format("{:e}", std::bit_cast<double>(value))};
+  }
+}
+
+}  // namespace
+
 PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter* records) {
   PropertySet set{.document = document != nullptr ? document : ""};
   for (int i = 0; i < count && records != nullptr; ++i) {
     const ZQM_Parameter& record = records[i];
     if (record.name == nullptr || record.count < 1 || record.values == nullptr) continue;
-    const ZQM_ParameterValue& value = record.values[0];
-    host::CustomProperty property{.name = record.name};
-    switch (record.type) {
-      case ZQM_PARAMETER_INTEGER:
-        property.type = host::PropertyType::Number;
-        property.value = std::to_string(value.integer);
-        break;
-      case ZQM_PARAMETER_REAL:
-        property.type = host::PropertyType::Double;
-        property.value = fmt::format("{:e}", value.real);
-        break;
-      case ZQM_PARAMETER_TEXT:
-        property.type = host::PropertyType::Text;
-        property.value = value.text != nullptr ? value.text : "";
-        break;
-      case ZQM_PARAMETER_BOOLEAN:
-        property.type = host::PropertyType::YesOrNo;
-        property.value = value.boolean != 0 ? "YES" : "NO";
-        break;
-      default:
-        // A value of a type without a word keeps its eight bytes, read as a number.
-        property.type = host::PropertyType::Double;
-        property.value = fmt::format("{:e}", std::bit_cast<double>(value));
-        break;
-    }
-    set.properties.push_back(std::move(property));
+    auto [type, first] = PropertyValue(record.type, record.values[0]);
+    set.properties.push_back({.name = record.name, .type = type, .value = first});
+    std::vector<std::string>& values = set.values.emplace_back();
+    for (int k = 0; k < record.count; ++k)
+      values.push_back(PropertyValue(record.type, record.values[k]).second);
   }
   return set;
+}
+
+std::vector<std::string> PartlyKeptValues(const PropertySet& set, std::string_view kind) {
+  std::vector<std::string> losses;
+  for (std::size_t i = 0; i < set.properties.size() && i < set.values.size(); ++i)
+    if (const std::vector<std::string>& values = set.values[i]; values.size() > 1)
+      losses.push_back(fmt::format(
+          "The {} \"{}\" holds {} values; a host property holds one, so only the first, {}, is "
+          "kept.",
+          kind, set.properties[i].name, values.size(), values.front()));
+  return losses;
 }
 
 ParameterSet CopyParameters(const char* path, int count, const ZQM_Parameter* records) {

@@ -27,11 +27,15 @@ struct ReferenceSet {
 // The properties of one document: a part, or a component's.
 struct PropertySet {
   std::string document;
-  std::vector<host::CustomProperty> properties;
+  std::vector<host::CustomProperty> properties;  // Each with its first value.
+  std::vector<std::vector<std::string>> values;  // Every value of each, as its property shows it.
 };
 
-// Copies the reader's records; a record of an unknown type is left out.
+// Copies the reader's records, each with every value it holds.
 PropertySet CopyProperties(const char* document, int count, const ZQM_Parameter* records);
+// What the host cannot keep of the set: a loss for each property of several values. `kind`
+// names them, "property" or "parameter".
+std::vector<std::string> PartlyKeptValues(const PropertySet& set, std::string_view kind);
 
 // One part's knowledge parameters: the document's properties, and its parameter file's lines.
 struct ParameterSet {
