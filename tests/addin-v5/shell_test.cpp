@@ -180,6 +180,15 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   const std::string missing =
       (install / "tvxinteropmsgs").string() + " is not found in the installation directory.";
   EXPECT_EQ(prompt.messages, (std::vector<std::string>{missing, missing}));
+  // With the catalogue there too, the folder of the dialogs' pictures is named last.
+  std::filesystem::create_symlink(os::InstallationFolder() / "tvxinteropmsgs",
+                                  install / "tvxinteropmsgs");
+  prompt.messages.clear();
+  EXPECT_EQ(addin.BatchCat5ToSw(), host::S_FALSE);
+  EXPECT_EQ(addin.BatchSwToCat5(), host::S_FALSE);
+  const std::string noImages =
+      (install / "images").string() + " folder is not found in the installation directory.";
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{noImages, noImages}));
   TheApp().SetInstallFolder(os::InstallationFolder());
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);

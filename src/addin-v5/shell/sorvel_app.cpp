@@ -33,6 +33,8 @@ constexpr const char* kLoggingNotice = "Logging operation is enabled in Quilmora
 constexpr const char* kNotFound = "%s is not found in the installation directory.";
 // The translators' message catalogue, as they read it from the installation folder.
 constexpr const char* kMessageCatalogue = "tvxinteropmsgs";
+constexpr const char* kFolderNotFound = "%s folder is not found in the installation directory.";
+constexpr const char* kImagesFolder = "images";
 constexpr const char* kNoWindows =
     "This host shows no windows: open it with quilmora host window, or translate with quilmora "
     "host import and quilmora host export.";
@@ -319,6 +321,10 @@ std::string CSorvel_App::MissingInstallationFile(
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) return ReplaceAll(kNotFound, "%s", path.string());
   }
+  // The dialogs' pictures, which the installation holds as its other parts.
+  const std::filesystem::path images = TheApp().InstallFolder() / kImagesFolder;
+  if (std::error_code ignored; !std::filesystem::is_directory(images, ignored))
+    return ReplaceAll(kFolderNotFound, "%s", images.string());
   return {};
 }
 
