@@ -297,6 +297,14 @@ int CReadSldAsm::TranslateComponent(const std::string& baseName, host::Component
   const os::Path transmit = transmitFolder_ / (baseName + ".x_t");
   const os::Path output = outputFolder_ / (baseName + std::string(kPartExtension));
   std::error_code ignored;
+  if (const host::PartDoc* part = document->AsPart(); part && !part->GetGraphicsBodies().empty()) {
+    // A part opened from a display mesh has no geometry for the writer, which must not pass
+    // for one that its user left empty.
+    losses_.push_back(fmt::format(
+        "{}: its {} display mesh bodies are not written: a V5 part of this export holds no mesh.",
+        baseName, part->GetGraphicsBodies().size()));
+    LogRow(losses_.back());
+  }
   if (host::PartDoc* part = document->AsPart();
       part && part->GetBodies(host::BodyKind::All).empty()) {
     CWireFrame wires;

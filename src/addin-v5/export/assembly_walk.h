@@ -46,6 +46,8 @@ class CReadSldAsm {
   int FailedCount() const { return failed_; }
   // Whether a file could not be saved, as on a full disk: then no product may be written.
   bool WriteFailed() const { return writeFailed_; }
+  // What the written parts lack of their documents: the display meshes that no V5 part holds.
+  const std::vector<std::string>& Losses() const { return losses_; }
 
   // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
   // has chosen it, so that two levels of one name stay two. The name is held, with nothing under
@@ -77,6 +79,7 @@ class CReadSldAsm {
   os::Path existing_;             // A component's file that was not to be replaced.
   std::vector<os::Path> within_;  // The assemblies that the walk is inside, the top one first.
   int failed_ = 0;
+  std::vector<std::string> losses_;
   bool writeFailed_ = false;
 };
 

@@ -222,6 +222,8 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     report_.error = kNotSavedText;
     return TVX_OUTPUT_NOT_WRITTEN;
   }
+  for (const std::string& lost : walker.Losses())
+    report_.losses.push_back({state.inputDocumentPath, lost});
   if (walker.FailedCount() > 0) {
     const std::string lost = fmt::format(
         "{} component(s) could not be translated, and are left out.", walker.FailedCount());

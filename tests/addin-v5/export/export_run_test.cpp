@@ -14,6 +14,7 @@
 #include "os/library.h"
 #include "translation/tree/geometry.h"
 #include "translation/tree/tree.h"
+#include "writer-v5/cgr/cgr_document.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -124,6 +125,35 @@ TEST_F(HostExport, AnAssemblyExportGivesTheHostItsSchemaFolderBack) {
   EXPECT_EQ(std::string(after ? after : "(unset)"), "/the/host/schema");
   unsetenv("P_SCHEMA");
   EXPECT_EQ(report.result, host::S_OK) << report.error;
+}
+
+// A part that only shows a display mesh has nothing for a V5 part: its place is kept, and the
+// mesh that it leaves behind is said.
+TEST_F(HostExport, AnAssemblyOfADisplayMeshPartSaysTheMeshIsNotWritten) {
+  writer::BodyVisualData square;
+  square.vertices = {0, 0, 5, 2, 0, 5, 2, 3, 5, 0, 3, 5};
+  square.faces = {{.triangles = {0, 1, 2, 0, 2, 3}}};
+  square.sphere = {2, 1, 1.5f, 5};
+  ASSERT_FALSE(os::WriteFile(folder_ / "cover.cgr",
+                             writer::WriteCgr({.release = 9,
+                                               .surfacicReps = true,
+                                               .bodies = {square},
+                                               .rootName = ".0123456789abcdef0123456789ab"})));
+  int errors = 0;
+  const std::shared_ptr<host::ModelDoc> cover = app_.LoadFile(folder_ / "cover.cgr", errors);
+  ASSERT_TRUE(cover) << errors;
+  ASSERT_TRUE(cover->SaveAs(folder_ / "cover.SLDPRT", 0).saved);
+  MakePart("block.SLDPRT", {Block(10)});
+  host::ModelDoc& top = MakeAssembly("lid.SLDASM", {"block.SLDPRT", "cover.SLDPRT"}, {0, 30});
+  const os::TemporaryFolder out;
+  const host::RunReport report =
+      Export({.inputs = {top.GetPathName()}, .output = out / "lid.CATProduct"});
+  ASSERT_EQ(report.result, host::S_OK) << report.error;
+  ASSERT_EQ(report.losses.size(), 1u);
+  EXPECT_NE(report.losses[0].text.find("cover: its 1 display mesh bodies are not written"),
+            std::string::npos)
+      << report.losses[0].text;
+  EXPECT_TRUE(std::filesystem::exists(out / "cover.CATPart"));
 }
 
 TEST_F(HostExport, AThreeLevelAssemblyBecomesProductsThatReadBack) {
