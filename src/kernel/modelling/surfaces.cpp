@@ -91,13 +91,18 @@ std::optional<Transform> AffineMap(const Patch& patch, const Surface& analytic) 
 }
 
 // What `profile` sweeps when turned about the axis of `circle`; both pass through `point`.
-SurfacePtr Revolution(const Circle& circle, const Curve& profile, const Vec3& point) {
+SurfacePtr Revolution(const Circle& circle, const Curve& profile, const Patch& patch,
+                      const Vec3& point) {
   const Vec3 &centre = circle.frame.origin, &axis = circle.frame.z;
   const Vec3 out = Normalized(point - centre);
   if (const auto* line = profile.As<Line>()) {
     const double spread = Dot(line->direction, out), rise = Dot(line->direction, axis);
-    if (std::abs(spread) < kParallel)
-      return std::make_shared<Cylinder>(circle.frame, circle.radius);
+    // A cone that the face cannot tell from a cylinder is that cylinder: its apex would lie far
+    // outside the size box, and sums taken from there lose every digit that the face needs.
+    if (auto cylinder = std::make_shared<Cylinder>(circle.frame, circle.radius);
+        std::abs(spread) < kParallel || LiesOn(patch, *cylinder)) {
+      return cylinder;
+    }
     if (std::abs(rise) < kParallel) return nullptr;
     return std::make_shared<Cone>(
         MakeFrame(centre, spread * rise > 0 ? axis : -axis, circle.frame.x), circle.radius,
@@ -124,7 +129,8 @@ SurfacePtr AnalyticForm(const Patch& patch) {
                          AsLineOrCircle(patch.ParameterLine(kV)).curve};
   for (const int axis : {kU, kV}) {
     if (!lines[kU] || !lines[kV] || !lines[axis]->As<Circle>()) continue;
-    const SurfacePtr guess = Revolution(*lines[axis]->As<Circle>(), *lines[1 - axis], at.point);
+    const SurfacePtr guess =
+        Revolution(*lines[axis]->As<Circle>(), *lines[1 - axis], patch, at.point);
     if (guess && LiesOn(patch, *guess)) return guess;
   }
   return nullptr;

@@ -120,15 +120,16 @@ struct KnownSolid {
 };
 
 // The wall of a cylinder of radius kR and height kH as a rational spline, with its circles along
-// u or along v; its parameters run over 0 to 1.
-PK_SURF_t RationalWall(bool circlesAlongU) {
+// u or along v; its parameters run over 0 to 1. A taper widens it by that much per height.
+PK_SURF_t RationalWall(bool circlesAlongU, double taper = 0) {
   const double s = std::sqrt(0.5);
   const double corners[9][3] = {{1, 0, 1},   {1, 1, s},  {0, 1, 1},  {-1, 1, s}, {-1, 0, 1},
                                 {-1, -1, s}, {0, -1, 1}, {1, -1, s}, {1, 0, 1}};
   std::vector<double> vertices;
   const auto add = [&](int i, int j) {
     const auto& [x, y, w] = corners[i];
-    vertices.insert(vertices.end(), {w * kR * x, w * kR * y, w * kH * j, w});
+    const double radius = kR + taper * kH * j;
+    vertices.insert(vertices.end(), {w * radius * x, w * radius * y, w * kH * j, w});
   };
   for (int a = 0; a < (circlesAlongU ? 9 : 2); ++a)
     for (int b = 0; b < (circlesAlongU ? 2 : 9); ++b) circlesAlongU ? add(a, b) : add(b, a);
@@ -200,6 +201,28 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
     ExpectValid(body);
     EXPECT_NEAR(AmountOf(body), row.volume, 1e-6 * row.volume);
     EXPECT_EQ(CensusOf(body), row.tidied);
+  }
+}
+
+// A cone whose apex lies a million kilometres away cannot be told from its cylinder on the face,
+// and sums taken from its apex would lose all the digits of the face's.
+TEST_F(Solids, AWallTooSlightlyTaperedToTellIsTidiedToACylinder) {
+  const struct {
+    double taper;
+    PK_CLASS_t tidied;
+  } cases[] = {{0, PK_CLASS_cyl}, {2.6e-10, PK_CLASS_cyl}, {1e-3, PK_CLASS_cone}};
+  for (const auto& [taper, tidied] : cases) {
+    SCOPED_TRACE(taper);
+    const PK_BODY_t wall = Sheet(RationalWall(true, taper), {Rectangle({0, 0}, {1, 1})});
+    Tidy(wall);
+    const Tags faces = Ask(PK_BODY_ask_faces, wall);
+    ASSERT_EQ(faces.size(), 1u);
+    PK_SURF_t surface = PK_ENTITY_null;
+    bool sense = false;
+    ASSERT_OK(PK_FACE_ask_oriented_surf(faces.front(), &surface, &sense));
+    EXPECT_EQ(ClassOf(surface), tidied);
+    const double area = kPi * (2 * kR + taper * kH) * std::hypot(kH, taper * kH);
+    EXPECT_NEAR(AreaOf(faces), area, 1e-9 * area);
   }
 }
 
