@@ -8,6 +8,7 @@
 #include "kernel/geometry/moved.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/build.h"
+#include "kernel/topology/measure.h"
 #include "kernel/transmit/attribute_nodes.h"
 #include "kernel/transmit/geometry_reader.h"
 #include "kernel/transmit/transmit.h"
@@ -83,6 +84,8 @@ class BodyReader {
     for (const Node shell : shells)
       for (const Node face : in_.ClaimChain(shell.Link("face"), kFace)) ReadFace(face, shell);
     body.type = TypeOf(node, &body);
+    if (body.type != PK_BODY_type_general)
+      for (const auto& [face, node] : measured_) RequireLoopsRoundNormal(face, node);
     return &body;
   }
 
@@ -203,6 +206,20 @@ class BodyReader {
 
     const bool bounded = std::ranges::any_of(face.loops, [](auto* loop) { return !loop->vertex; });
     node.Require(bounded || HasNoBoundary(*face.surface), "it has no boundary");
+    const PK_CLASS_t kind = face.surface->Class();
+    if (bounded && (kind == PK_CLASS_plane || kind == PK_CLASS_cyl || kind == PK_CLASS_cone))
+      measured_.emplace_back(&face, node);
+  }
+
+  // A face's area is negative where its loops run the wrong way round its normal, unless they wind
+  // round a closed surface, where they would just bound the rest of it. Planes, cylinders and cones
+  // are measured cheaply enough for every file.
+  static void RequireLoopsRoundNormal(const Face* face, Node node) {
+    const std::span faces(&face, 1);
+    if (Measure(faces, Accuracy::kRough).area > 0) return;
+    // The rough rule can get a sliver wrong.
+    node.Require(Measure(faces, Accuracy::kFine).area > 0,
+                 "its loops run the wrong way round its normal");
   }
 
   static PK_BODY_type_t TypeOf(Node node, const Body* body) {
@@ -225,6 +242,7 @@ class BodyReader {
 
   Reading& in_;
   Store& store_;
+  std::vector<std::pair<const Face*, Node>> measured_;
   std::unordered_map<std::size_t, Entity*> entities_;
 };
 
