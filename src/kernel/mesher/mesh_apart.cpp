@@ -37,6 +37,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -313,6 +314,12 @@ int ServeMeshes(int fd) {
     if (length < sizeof parameters || !ReadAll(fd, &parameters, sizeof parameters)) return 1;
     std::string shapeBytes(length - sizeof parameters, '\0');
     if (!ReadAll(fd, shapeBytes.data(), shapeBytes.size())) return 1;
+    // A fault for tests alone: the first child to remove the file that this names ends as it takes
+    // its request, as one killed at its work would.
+    if (const char* once = std::getenv("QUILMORA_TEST_FAULT_END_MESHER_ONCE");
+        once != nullptr && unlink(once) == 0) {
+      return 1;
+    }
     std::vector<char> mesh;
     bool meshed = false;
     try {

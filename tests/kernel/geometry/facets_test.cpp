@@ -691,7 +691,7 @@ void ExpectAlike(const BodyFacets& made, const BodyFacets& again) {
 TEST(Facets, ABodyMeshesAlikeWhereTheHostReapsChildrenUnasked) {
   Store store;
   const RimBody rim = MakeRimBody(store);
-  constexpr double kChord = 2e-5, kAngle = 0.2;
+  constexpr double kChord = 5e-7, kAngle = 0.005;
   const BodyFacets asked = Mesh(*rim.body, kChord, kAngle);
   struct sigaction ignore {
   }, before{};
@@ -765,6 +765,29 @@ TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
 
   endChildren();
   EXPECT_EQ(Children(), std::set<pid_t>{});
+}
+
+// A child that ends as it meshes, as one killed by a user or the system, has its shape meshed again
+// by a new one: the mesh is the one that nothing stopped, not a lesser one made without the child.
+TEST(Facets, AChildThatEndsAsItMeshesHasItsShapeMeshedAgain) {
+  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
+  Store store;
+  const RimBody rim = MakeRimBody(store);
+  const BodyFacets unstopped = Mesh(*rim.body, 2e-5, 0.2);
+  ASSERT_TRUE(unstopped.failed.empty());
+  // Children read the fault as they start.
+  endChildren();
+  const std::filesystem::path once =
+      std::filesystem::temp_directory_path() / ("mesher-ends-once-" + std::to_string(getpid()));
+  std::ofstream{once};
+  setenv("QUILMORA_TEST_FAULT_END_MESHER_ONCE", once.c_str(), 1);
+  const BodyFacets again = Mesh(*rim.body, 2e-5, 0.2);
+  unsetenv("QUILMORA_TEST_FAULT_END_MESHER_ONCE");
+  endChildren();
+  EXPECT_FALSE(std::filesystem::exists(once)) << "no child met the fault";
+  std::filesystem::remove(once);
+  EXPECT_TRUE(again.failed.empty());
+  ExpectAlike(unstopped, again);
 }
 
 // Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
