@@ -211,27 +211,30 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
 // never lent to two threads.
 class LastShapes {
  public:
+  struct Kept {
+    std::optional<BodyImage> image;
+    OcctShape shape;
+    // Its whole mesh ran out of time: at a finer chord it would only cost more.
+    bool ranOut = false;
+  };
+
   // Without the triangles of the last mesh. The shape is the thread's until it meshes again.
-  OcctShape& Of(const Body& body) {
+  Kept& Of(const Body& body) {
     Kept& kept = Own();
     BodyImage image(body);
     if (kept.image && *kept.image == image) {
       BRepTools::Clean(kept.shape.shape);
-      return kept.shape;
+      return kept;
     }
     kept.image.reset();
     std::optional<OcctShape> ahead = TakeShapeAhead(body, image);
     kept.shape = ahead ? std::move(*ahead) : ToOcctShape(body);
+    kept.ranOut = false;
     kept.image.emplace(std::move(image));
-    return kept.shape;
+    return kept;
   }
 
  private:
-  struct Kept {
-    std::optional<BodyImage> image;
-    OcctShape shape;
-  };
-
   Kept& Own() {
     const std::scoped_lock hold(lock_);
     // A map's entries stay where they are as others are added.
@@ -311,20 +314,26 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   std::chrono::nanoseconds aloneLeft = Budget::kCall + facesTime;
   beside.Start();
   try {
-    kept = &lastShapes.Of(body);
-    try {
-      cut = CutDearFaces(*kept, others, chord, angle);
-    } catch (...) {  // Of either library: the faces are meshed whole.
+    LastShapes::Kept& last = lastShapes.Of(body);
+    kept = &last.shape;
+    if (last.ranOut) {
+      whole = false;
+      ranOut = true;
+    } else {
+      try {
+        cut = CutDearFaces(*kept, others, chord, angle);
+      } catch (...) {  // Of either library: the faces are meshed whole.
+      }
+      // Out of time, as failed: the faces are tried one by one.
+      // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries,
+      // and the child must be sent the shape and send back its mesh.
+      const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
+      const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
+                                              ? MeshInPlace(shape, parameters).outcome
+                                              : MeshApart(shape, parameters, bodyTime).outcome;
+      whole = meshed == MeshedApart::kMeshed;
+      ranOut = last.ranOut = meshed == MeshedApart::kRanOut;
     }
-    // Out of time, as failed: the faces are tried one by one.
-    // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries, and
-    // the child must be sent the shape and send back its mesh.
-    const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
-    const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
-                                            ? MeshInPlace(shape, parameters).outcome
-                                            : MeshApart(shape, parameters, bodyTime).outcome;
-    whole = meshed == MeshedApart::kMeshed;
-    ranOut = meshed == MeshedApart::kRanOut;
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
   }

@@ -33,6 +33,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -82,6 +83,12 @@ constexpr int kAsksForAStall = 3;
 // for one: each child made costs its start and a heap of its own. Taking turns at one child cost
 // as much processor time, and products took half as long again.
 constexpr std::size_t kMostChildren = 4;
+// What a mesh may cost follows from its shape's size as the child reads it, which holds its
+// surfaces' poles and knots: real bodies take at most some 7 us of the child's processor time for
+// each byte (a screw's thread of B-surfaces, 1.6 MB in 12 s), most far less. A damaged surface of
+// a small body, over which the mesher may refine for minutes, is so ended within seconds.
+constexpr std::chrono::milliseconds kLeastAllowed{2000};
+constexpr std::chrono::nanoseconds kAllowedPerByte{12'000};
 // Those that a host may handle or ignore, which the child takes at their defaults.
 constexpr std::array kHostsSignals = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE};
 
@@ -687,6 +694,8 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
     return {MeshedApart::kFailed, {}};
   }
+  allowed = std::min(allowed,
+                     kLeastAllowed + kAllowedPerByte * static_cast<std::int64_t>(request.size()));
   // A stall is not the shape's: a lock that another thread held as the child was forked, as the
   // sanitizer's allocator does, is never let go in the child. Nor is a child's end before it
   // answered, as when another process kills it: a new child meshes the shape again, and only one

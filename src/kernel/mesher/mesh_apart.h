@@ -17,9 +17,9 @@ struct MeshedApart {
 
 // Meshes the shape as BRepMesh_IncrementalMesh does, and gives it the child's triangles and the
 // edges' polygons on them. The child is killed once it has spent `allowed` of processor time, or
-// if it stalls; the shape then has no new triangles, and the next call makes another child.
-// Callers on several threads at once are given children of their own, up to a few. Where no child
-// can be made, the mesh is made here, without a bound.
+// less for a small shape, or if it stalls; the shape then has no new triangles, and the next call
+// makes another child. Callers on several threads at once are given children of their own, up to a
+// few. Where no child can be made, the mesh is made here, without a bound.
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       std::chrono::nanoseconds allowed);
 

@@ -2,14 +2,18 @@
 // mesh of our own that stands in for them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -612,25 +616,26 @@ TEST(Facets, ARoundFarNarrowerThanTheChordIsMeshedAloneAlongItsBend) {
   EXPECT_EQ(facets.edges.size(), 4u);
 }
 
-// A thread's flank: a strip between two helices of a hundred turns, as a B-surface. Its mesh has
-// hardly a node inside, but the mesher walks the whole boundary for each node it places, so the
-// strip is meshed in pieces along its length. Where two pieces meet, a triangle's side runs
-// straight across from one helix to the other at the same height; meshed whole, the helices'
-// nodes fall at heights of their own.
-TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
-  constexpr double kInner = 4e-3, kOuter = 5e-3, kPitch = 1e-3, kChord = 2e-4, kAngle = 0.2;
-  constexpr int kTurns = 100, kPolesPerTurn = 8, kPoles = kTurns * kPolesPerTurn + 1;
+constexpr double kInner = 4e-3, kOuter = 5e-3, kPitch = 1e-3;
+
+// A thread's flank: a strip between two helices of radii kInner and kOuter, as a B-surface of
+// eight poles a turn, bounded by the helices and two lines. `damage` may move the surface's poles,
+// the inner row's first, while the helices stay.
+const Face* HelicalStrip(Store& store, int turns,
+                         const std::function<void(std::vector<Vec3>&)>& damage = {}) {
+  constexpr int kPolesPerTurn = 8;
+  const int count = turns * kPolesPerTurn + 1;
   std::vector<Vec3> poles;
   std::vector<Vec3> rows[2];
   for (const double radius : {kInner, kOuter})
-    for (int j = 0; j < kPoles; ++j) {
+    for (int j = 0; j < count; ++j) {
       const double angle = 2 * kPi * j / kPolesPerTurn;
       poles.push_back(
           {radius * std::cos(angle), radius * std::sin(angle), kPitch * j / kPolesPerTurn});
       rows[radius == kInner ? 0 : 1].push_back(poles.back());
     }
-  const nurbs::KnotVector along = nurbs::KnotVector::Uniform(2, kPoles);
-  Store store;
+  if (damage) damage(poles);
+  const nurbs::KnotVector along = nurbs::KnotVector::Uniform(2, count);
   const Face* strip = AddSheetFace(
       store, make_shared<BSurface>(nurbs::Surface(nurbs::KnotVector::Bezier(1), along, poles)),
       true);
@@ -648,6 +653,19 @@ TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
   AddFin(store, &loop, &LineEdge(store, ends[1][1], ends[0][1]), true);
   AddFin(store, &loop, &helix(0), false);
   AddFin(store, &loop, &LineEdge(store, ends[0][0], ends[1][0]), true);
+  return strip;
+}
+
+// A thread's flank: a strip between two helices of a hundred turns, as a B-surface. Its mesh has
+// hardly a node inside, but the mesher walks the whole boundary for each node it places, so the
+// strip is meshed in pieces along its length. Where two pieces meet, a triangle's side runs
+// straight across from one helix to the other at the same height; meshed whole, the helices'
+// nodes fall at heights of their own.
+TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
+  constexpr double kChord = 2e-4, kAngle = 0.2;
+  constexpr int kTurns = 100;
+  Store store;
+  const Face* strip = HelicalStrip(store, kTurns);
 
   const BodyFacets facets = Mesh(*BodyOf(strip), kChord, kAngle);
   EXPECT_TRUE(facets.failed.empty());
@@ -658,7 +676,7 @@ TEST(Facets, AStripWithALongHelicalBoundaryIsMeshedInPieces) {
   const auto row = [&](int node) {
     return std::hypot(mesh.positions[node].x, mesh.positions[node].y) < (kInner + kOuter) / 2;
   };
-  const double top = rows[0].back().z;
+  const double top = kPitch * kTurns;
   std::set<std::pair<int, int>> across;
   for (const auto& [p, q, r] : mesh.triangles)
     for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
@@ -810,6 +828,47 @@ TEST(Facets, BodiesMeshedOnSeveralThreadsAtOnceAreMeshedAsAlone) {
     for (std::size_t f = 0; f < alone.faces.size(); ++f)
       EXPECT_EQ(meshes[i].faces[f].positions, alone.faces[f].positions);
   }
+}
+
+// The processor time that this process's children have spent, in seconds: those reaped, and
+// those that live.
+double ChildrensTime() {
+  rusage reaped{};
+  getrusage(RUSAGE_CHILDREN, &reaped);
+  double time = reaped.ru_utime.tv_sec + reaped.ru_utime.tv_usec * 1e-6 + reaped.ru_stime.tv_sec +
+                reaped.ru_stime.tv_usec * 1e-6;
+  for (const pid_t child : Children()) {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 0; i < 11; ++i) fields >> field;  // From the state to the major faults.
+    double user = 0, system = 0;
+    fields >> user >> system;
+    time += (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return time;
+}
+
+// A thread's flank whose surface was damaged: one pole of the strip between two helices moved far
+// out, while the helices that bound it stay. Alone, the mesher refines over the face for seconds
+// at a time, and a damaged screw's did for a minute; what it is given follows from the shape's
+// size, so that a small body's face costs a few seconds at most.
+TEST(Facets, TheMesherIsGivenTimeThatFollowsFromTheShapesSize) {
+  constexpr double kChord = 2e-4, kAngle = 0.2;
+  constexpr int kTurns = 4;
+  Store store;
+  const Face* strip = HelicalStrip(store, kTurns, [](std::vector<Vec3>& poles) {
+    // The outer row's middle pole, a metre out.
+    poles[poles.size() / 2 + poles.size() / 4].x = -1;
+  });
+
+  const double before = ChildrensTime();
+  const BodyFacets facets = Mesh(*BodyOf(strip), kChord, kAngle);
+  // Given the budget of a whole body, it took 5 s; now about 3 s.
+  EXPECT_LT(ChildrensTime() - before, 4.2);
+  EXPECT_EQ(facets.faces.size() + facets.failed.size(), 1u);
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
