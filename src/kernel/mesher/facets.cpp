@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/pool/thread_pool.h"
@@ -172,7 +173,8 @@ std::optional<EdgeFacets> EdgeMesh(
 // time `left`, and at most one call's budget. Where the body's mesh ran out of time, one of its
 // faces may take as long alone at the body's step: the coarser goes first.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters,
-                                        std::chrono::nanoseconds& left, bool bodyRanOut) {
+                                        std::chrono::nanoseconds& left, bool bodyRanOut,
+                                        bool& ranOut) {
   const double chord = parameters.Deflection;
   std::chrono::nanoseconds own = std::min<std::chrono::nanoseconds>(left, Budget::kCall);
   for (const bool ownPCurves : {true, false}) {
@@ -195,6 +197,7 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         const MeshedApart meshed = MeshApart(made, scaled, own);
         own -= meshed.spent;
         left -= meshed.spent;
+        ranOut = ranOut || meshed.outcome == MeshedApart::kRanOut;
         if (meshed.outcome != MeshedApart::kMeshed) continue;
         if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
           return facets;
@@ -214,8 +217,10 @@ class LastShapes {
   struct Kept {
     std::optional<BodyImage> image;
     OcctShape shape;
-    // Its whole mesh ran out of time: at a finer chord it would only cost more.
+    // Its whole mesh, and these faces' meshes alone, ran out of time: at a finer chord they
+    // would only cost more.
     bool ranOut = false;
+    std::unordered_set<const Face*> facesRanOut;
   };
 
   // Without the triangles of the last mesh. The shape is the thread's until it meshes again.
@@ -230,6 +235,7 @@ class LastShapes {
     std::optional<OcctShape> ahead = TakeShapeAhead(body, image);
     kept.shape = ahead ? std::move(*ahead) : ToOcctShape(body);
     kept.ranOut = false;
+    kept.facesRanOut.clear();
     kept.image.emplace(std::move(image));
     return kept;
   }
@@ -298,6 +304,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   // the points that their neighbours' meshes lay on their edges.
   OcctShape none;
   OcctShape* kept = &none;
+  LastShapes::Kept* last = nullptr;
   std::optional<CutShape> cut;
   bool whole = true, ranOut = false;
   Beside beside(work);
@@ -314,9 +321,9 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   std::chrono::nanoseconds aloneLeft = Budget::kCall + facesTime;
   beside.Start();
   try {
-    LastShapes::Kept& last = lastShapes.Of(body);
-    kept = &last.shape;
-    if (last.ranOut) {
+    last = &lastShapes.Of(body);
+    kept = &last->shape;
+    if (last->ranOut) {
       whole = false;
       ranOut = true;
     } else {
@@ -332,7 +339,7 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
                                               ? MeshInPlace(shape, parameters).outcome
                                               : MeshApart(shape, parameters, bodyTime).outcome;
       whole = meshed == MeshedApart::kMeshed;
-      ranOut = last.ranOut = meshed == MeshedApart::kRanOut;
+      ranOut = last->ranOut = meshed == MeshedApart::kRanOut;
     }
   } catch (...) {  // Of either library: the faces are tried one by one.
     whole = false;
@@ -435,7 +442,11 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];
     std::optional<FaceFacets> facets = std::move(meshes[i]);
-    if (!facets) facets = FaceMeshAlone(face, parameters, aloneLeft, ranOut);
+    if (!facets && !(last && last->facesRanOut.contains(face))) {
+      bool faceRanOut = false;
+      facets = FaceMeshAlone(face, parameters, aloneLeft, ranOut, faceRanOut);
+      if (!facets && faceRanOut && last) last->facesRanOut.insert(face);
+    }
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that
     // Open CASCADE reads as crossing themselves.
     if (!facets) {

@@ -854,7 +854,7 @@ double ChildrensTime() {
 // A thread's flank whose surface was damaged: one pole of the strip between two helices moved far
 // out, while the helices that bound it stay. Alone, the mesher refines over the face for seconds
 // at a time, and a damaged screw's did for a minute; what it is given follows from the shape's
-// size, so that a small body's face costs a few seconds at most.
+// size, so that a small body's face costs a few seconds at most, and only once.
 TEST(Facets, TheMesherIsGivenTimeThatFollowsFromTheShapesSize) {
   constexpr double kChord = 2e-4, kAngle = 0.2;
   constexpr int kTurns = 4;
@@ -869,6 +869,12 @@ TEST(Facets, TheMesherIsGivenTimeThatFollowsFromTheShapesSize) {
   // Given the budget of a whole body, it took 5 s; now about 3 s.
   EXPECT_LT(ChildrensTime() - before, 4.2);
   EXPECT_EQ(facets.faces.size() + facets.failed.size(), 1u);
+  // Meshed again at a finer chord, as a display mesh that loses volume is, the face that ran out
+  // alone is not tried alone again: that took 3 s more.
+  const double again = ChildrensTime();
+  const BodyFacets finer = Mesh(*BodyOf(strip), kChord / 2, kAngle);
+  EXPECT_LT(ChildrensTime() - again, 2.0);
+  EXPECT_EQ(finer.faces.size() + finer.failed.size(), 1u);
 }
 
 // Triangles thin across a bend show more area than the surface has, however fine they are; the
