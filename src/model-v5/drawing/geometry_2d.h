@@ -188,10 +188,12 @@ class CC5Drw2DPolynomialCurve final : public CC5DrwGeomEntity {
   explicit CC5Drw2DPolynomialCurve(const V5PolyCurve& record) : record_(record) {}
   int GetKind() const override { return geometry_kind::kPolynomialCurve; }
   DrwResult<int> GetDegree() const { return {DrwStatus::kDone, record_.degree}; }
-  // The first integer of the record: the degree as stored.
-  DrwResult<int> GetHeader() const { return {DrwStatus::kDone, record_.storedDegree}; }
+  // The first integer of the decoded record: its degree, raised to 3 when stored lower.
+  DrwResult<int> GetHeader() const { return {DrwStatus::kDone, record_.degree}; }
+  // The record's own count, which sizes both span arrays: its breakpoints, not the intervals
+  // between them.
   DrwResult<int> GetSpanCount() const {
-    return {DrwStatus::kDone, record_.breaks.values.empty() ? 0 : record_.breaks.GetSpanCount()};
+    return {DrwStatus::kDone, static_cast<int>(record_.breaks.values.size())};
   }
   std::span<const double> GetSpanParameters() const { return record_.breaks.values; }
   // The multiplicity of each breakpoint.

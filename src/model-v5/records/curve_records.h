@@ -82,10 +82,9 @@ struct V5PolyCurve {
   Breakpoints breaks;
   HermiteCurve curve;
   Interval range;
-  // As stored, for the readers of generated drawing geometry: the degree before it is raised,
-  // each breakpoint's multiplicity, and the value arrays in their order (each coordinate of the
-  // points, then each of the first derivatives), one value per node.
-  int storedDegree = 3;
+  // As stored, for the readers of generated drawing geometry: each breakpoint's multiplicity,
+  // and the value arrays in their order (each coordinate of the points, then each of the first
+  // derivatives), one value per node.
   std::vector<int> multiplicities;
   std::vector<std::vector<double>> values;
 };

@@ -150,7 +150,6 @@ V5PolyCurve C5GeomDecodePolyCurve(RecordCursor& in, const RecordSource& source) 
   const int dimension = source.record.type == record_type::kPolynomialCurve ? 3 : 2;
   SplineHeader header = ReadSplineHeader(in);
   V5PolyCurve chain{std::max(header.degree, 3), std::move(header.breaks)};
-  chain.storedDegree = header.degree;
   chain.multiplicities = std::move(header.multiplicities);
   std::vector<CurvePoint> nodes(
       in.CheckCount(static_cast<std::uint16_t>(in.Short()), 2 * dimension * sizeof(double)));

@@ -204,48 +204,74 @@ TEST_F(DrawingTree, AnArcTurnsItsEndAboveItsStartBySense) {
 }
 
 // A spline's control points keep their places in its list: a null leaves a gap, not counted.
+// Positions are out of range only above the count, so the last point past a gap stays reachable.
 TEST_F(DrawingTree, ASplineLeavesTheGapOfANullControlPoint) {
-  const Ref spline = tree_.Add(Sketch(sketch_element::kSpline), "Spline", drawing_);
-  for (const Ref point : {tree_.Add(Sketch(sketch_element::kPoint), "Point", drawing_), kMissing,
-                          tree_.Add(Sketch(sketch_element::kPoint), "Point", drawing_)})
-    tree_.Append(spline, "_FtrList", point);
-  Open();
-  const CC5Drw2DSpline read(&At(spline));
-  EXPECT_EQ(read.GetControlPointCount().value, 2);
-  EXPECT_EQ(read.GetControlPoint(0).status, DrwStatus::kDone);
-  EXPECT_EQ(read.GetControlPoint(1).status, DrwStatus::kNoControlPoint);
-  EXPECT_EQ(read.GetControlPoint(2).status, DrwStatus::kDone);
+  using enum DrwStatus;
+  const struct {
+    std::vector<bool> present;
+    int count;
+    std::vector<DrwStatus> statuses;  // Of positions -1 on.
+  } cases[] = {
+      {{true, false, true}, 2, {kOutOfRange, kDone, kNoControlPoint, kDone, kOutOfRange}},
+      {{true, true}, 2, {kOutOfRange, kDone, kDone, kNoControlPoint, kOutOfRange}},
+  };
+  for (const auto& row : cases) {
+    tree_ = TreeBuilder();
+    const Ref spline = tree_.Add(Sketch(sketch_element::kSpline), "Spline", TreeBuilder::kPart);
+    for (const bool present : row.present)
+      tree_.Append(spline, "_FtrList",
+                   present ? tree_.Add(Sketch(sketch_element::kPoint), "Point", TreeBuilder::kPart)
+                           : kMissing);
+    Open();
+    const CC5Drw2DSpline read(&At(spline));
+    EXPECT_EQ(read.GetControlPointCount().value, row.count);
+    for (std::size_t i = 0; i < row.statuses.size(); ++i)
+      EXPECT_EQ(read.GetControlPoint(static_cast<int>(i) - 1).status, row.statuses[i])
+          << row.present.size() << " at " << static_cast<int>(i) - 1;
+  }
 }
 
 // Generated polynomial curves hand out their record's arrays: the values at its nodes, u, v and
-// their derivatives.
+// their derivatives. The span count sizes both span arrays, and the header is the degree as
+// decoded, raised to 3.
 TEST(DrawingGeometry, APolynomialCurveHandsOutItsRecordsArrays) {
   using namespace record_type;
-  fixture::StreamBuilder stream;
-  const int plane = stream.Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9});
-  const int curve = stream.Add(kEdgePolynomialCurve, {plane})
-                        .Knots(5, {0, 1})
-                        .Shorts({2, 0})
-                        .Doubles({0, 1, 0, 1, 1, 1, 0, 5})
-                        .Shorts({0})
-                        .Doubles({0, 1});
-  C5GeomContext geometry;
-  ASSERT_EQ(geometry.Read(stream.Build()), GeometryStatus::kOk);
-  const auto made =
-      MakeDrwGeometry(geometry, geometry.FindRecord(static_cast<std::uint32_t>(curve)));
-  const auto* read = dynamic_cast<const CC5Drw2DPolynomialCurve*>(made.get());
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->GetHeader().value, 5);
-  EXPECT_EQ(read->GetSpanCount().value, 1);
-  EXPECT_EQ(std::vector(read->GetSpanValues().begin(), read->GetSpanValues().end()),
-            (std::vector{6, 6}));
-  EXPECT_EQ(read->GetCoefficientCount().value, 2);
-  const std::vector<std::vector<double>> arrays{{0, 1}, {0, 1}, {1, 1}, {0, 5}};
-  for (int i = 0; i < 4; ++i) {
-    const std::span<const double> values = read->GetCoefficients(i);
-    EXPECT_EQ(std::vector(values.begin(), values.end()), arrays[static_cast<std::size_t>(i)]) << i;
+  const struct {
+    int degree;
+    std::vector<double> breaks;
+    std::vector<std::vector<double>> arrays;  // u, v, u', v' at each node.
+    int header;
+    std::vector<int> multiplicities;
+  } cases[] = {
+      {5, {0, 1}, {{0, 1}, {0, 1}, {1, 1}, {0, 5}}, 5, {6, 6}},
+      {2, {0, 1, 2}, {{0, 1, 2}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}}, 3, {3, 1, 3}},
+  };
+  for (const auto& row : cases) {
+    fixture::StreamBuilder stream;
+    const int plane = stream.Add(kPlane).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9});
+    auto& record = stream.Add(kEdgePolynomialCurve, {plane}).Knots(row.degree, row.breaks);
+    record.Shorts({static_cast<int>(row.arrays[0].size()), 0});
+    for (const std::vector<double>& values : row.arrays) record.Doubles(values);
+    const int curve = record.Shorts({0}).Doubles({row.breaks.front(), row.breaks.back()}).id;
+    C5GeomContext geometry;
+    ASSERT_EQ(geometry.Read(stream.Build()), GeometryStatus::kOk);
+    const auto made =
+        MakeDrwGeometry(geometry, geometry.FindRecord(static_cast<std::uint32_t>(curve)));
+    const auto* read = dynamic_cast<const CC5Drw2DPolynomialCurve*>(made.get());
+    ASSERT_NE(read, nullptr) << row.degree;
+    EXPECT_EQ(read->GetHeader().value, row.header);
+    EXPECT_EQ(read->GetSpanCount().value, static_cast<int>(row.breaks.size()));
+    EXPECT_EQ(read->GetSpanParameters().size(), row.breaks.size());
+    EXPECT_EQ(std::vector(read->GetSpanValues().begin(), read->GetSpanValues().end()),
+              row.multiplicities);
+    EXPECT_EQ(read->GetCoefficientCount().value, static_cast<int>(row.arrays[0].size()));
+    for (int i = 0; i < 4; ++i) {
+      const std::span<const double> values = read->GetCoefficients(i);
+      EXPECT_EQ(std::vector(values.begin(), values.end()), row.arrays[static_cast<std::size_t>(i)])
+          << i;
+    }
+    EXPECT_TRUE(read->GetCoefficients(4).empty());
   }
-  EXPECT_TRUE(read->GetCoefficients(4).empty());
 }
 
 TEST_F(DrawingTree, AnArcWithoutSevenValuesAnswersAbsent) {
