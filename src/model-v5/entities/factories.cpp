@@ -98,7 +98,11 @@ std::unique_ptr<CC5Face> C5CreateFaceEntity(CC5Part& part, int record, CC5Entity
 }
 
 std::unique_ptr<CC5Point> C5CreateVertexPoint(CC5Part& part, int vertex, CC5Entity* owner) {
-  const Place at{part, FindVertexPoint(part.GetContext(), vertex), owner};
+  return C5CreatePointEntity(part, FindVertexPoint(part.GetContext(), vertex), owner);
+}
+
+std::unique_ptr<CC5Point> C5CreatePointEntity(CC5Part& part, int record, CC5Entity* owner) {
+  const Place at{part, record, owner};
   switch (at.Type()) {
     case kPoint:
       return at.Make<CC5Point>();

@@ -56,9 +56,11 @@ class CC5PointOnSurface final : public CC5Point {
   std::unique_ptr<CC5Surface> surface_;
 };
 
+// The point of a point record, of whichever kind; null for a record of another type.
+std::unique_ptr<CC5Point> C5CreatePointEntity(CC5Part& part, int record, CC5Entity* owner);
 // The first of the point records that meet in a vertex.
 int FindVertexPoint(const C5GeomContext& geometry, int vertex);
-// That point, of whichever kind; null when there is none.
+// That point; null when there is none.
 std::unique_ptr<CC5Point> C5CreateVertexPoint(CC5Part& part, int vertex, CC5Entity* owner);
 
 // Several vertices that form one member of a point group. Nothing reads them.

@@ -2,6 +2,7 @@
 #include "model-v5/features/transformation_readers.h"
 
 #include <cmath>
+#include <variant>
 
 #include "model-v5/documents/part_data.h"
 #include "model-v5/entities/point.h"
@@ -61,42 +62,56 @@ Answer<RotationAxis> SketchDirection(const CC5SpecObject& axis, bool vertical) {
   return A::Of(read);
 }
 
-// The axis along the first edge of the element's wire: from its first end towards its second,
-// turned where the edge runs against the wire.
+// A point record under an edge: skipped when its entity cannot be made, but a point on a curve
+// whose place cannot be read ends the search.
+using EdgePoint = std::variant<std::monostate, Vec3, FeatureStatus>;
+EdgePoint PointOfRecord(CC5Part& part, int record) {
+  const std::unique_ptr<CC5Point> point = C5CreatePointEntity(part, record, nullptr);
+  if (point == nullptr) return {};
+  if (const auto* onCurve = dynamic_cast<const CC5PointOnCurve*>(point.get())) {
+    if (onCurve->GetSupportCurve() == nullptr) return {};
+    if (!onCurve->GetSupportCurveParam()) return FeatureStatus::kAbsent;
+  }
+  if (const std::optional<Vec3> at = point->GetCoordinates()) return *at;
+  return {};
+}
+
+// The axis through the first two points of the first edge of the element's wire, from the first
+// towards the second, turned where the wire runs against its edge.
 Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObject& element) {
   using A = Answer<RotationAxis>;
-  if (context == nullptr || context->partData == nullptr) return A::Failed(FeatureStatus::kNoScope);
-  CC5PartData& data = *context->partData;
-  const C5GeomContext& records = data.GetGeometry().GetContext();
-  const int id = data.GetGeometry().FindScopeIdInGeometry(element);
-  if (id == 0) return A::Failed(FeatureStatus::kNoScope);
-  for (const int wire : records.GetLinks(records.FindRecord(static_cast<std::uint32_t>(id)))) {
+  FeatureEntities* entities = context != nullptr ? context->entities : nullptr;
+  CC5Group* group =
+      entities != nullptr ? entities->FindGroup(entities->FindScopeIdInGeometry(element)) : nullptr;
+  if (group == nullptr) return A::Failed(FeatureStatus::kNoScope);
+  const C5GeomContext& records = group->GetGeometry();
+  for (const int wire : records.GetLinks(group->GetRecord())) {
     if (records.GetType(wire) != record_type::kWire) continue;
     const std::span<const int> edges = records.GetLinks(wire);
     const auto edge = std::ranges::find(edges, record_type::kEdge,
                                         [&](int record) { return records.GetType(record); });
     if (edge == edges.end()) continue;
-    std::vector<Vec3> ends;
-    for (const int vertex : records.GetLinks(*edge)) {
-      if (records.GetType(vertex) != record_type::kVertex) continue;
-      auto* const point = dynamic_cast<CC5Point*>(data.FindVertex(records.GetId(vertex)));
-      if (const std::optional<Vec3> at = point != nullptr ? point->GetCoordinates() : std::nullopt)
-        ends.push_back(*at);
+    // The edge's own points, as stored, past its curve and its vertices.
+    constexpr std::size_t kMostPoints = 3;
+    std::vector<Vec3> points;
+    for (const int child : records.GetLinks(*edge)) {
+      if (points.size() == kMostPoints) break;
+      const EdgePoint point = PointOfRecord(group->GetPart(), child);
+      if (const auto* status = std::get_if<FeatureStatus>(&point)) return A::Failed(*status);
+      if (const auto* at = std::get_if<Vec3>(&point)) points.push_back(*at);
     }
-    if (ends.size() < 2) return A::Failed(FeatureStatus::kAbsent);
-    const Vec3 along = ends[1] - ends[0];
+    // Without two distinct points the edge gives no direction.
+    if (points.size() < 2) return A::Failed(FeatureStatus::kAbsent);
+    const Vec3 along = points[1] - points[0];
     const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
-    // An edge whose ends meet gives no direction.
     if (!(length > 0.0)) return A::Failed(FeatureStatus::kAbsent);
+    // The wire keeps its sense in its first pair of words.
     const auto* senses = records.Get<WireRecord>(wire);
-    const auto position = static_cast<std::size_t>(edge - edges.begin());
     const double sense =
-        senses != nullptr && position < senses->senses.size() && senses->senses[position] == -1
-            ? -1.0
-            : 1.0;
+        senses != nullptr && !senses->senses.empty() && senses->senses[0] == -1 ? -1.0 : 1.0;
     return A::Of({.direction = {sense * along.x / length, sense * along.y / length,
                                 sense * along.z / length},
-                  .origin = {ends[0].x, ends[0].y, ends[0].z}});
+                  .origin = {points[0].x, points[0].y, points[0].z}});
   }
   return A::Failed(FeatureStatus::kAbsent);
 }

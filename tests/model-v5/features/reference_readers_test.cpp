@@ -15,6 +15,7 @@
 #include "model-v5/features/sketch_readers.h"
 #include "model-v5/features/solid_readers.h"
 #include "model-v5/features/surface_op_readers.h"
+#include "model-v5/features/transformation_readers.h"
 #include "model-v5/features/udf_reader.h"
 #include "model-v5/features/wireframe_readers.h"
 
@@ -339,6 +340,64 @@ TEST_F(References, ADirectionWithoutACurveRunsAlongTheEdgeOfItsWire) {
 
   EXPECT_EQ(CC5GSMDirection(Reader(first)).GetVector().value, (Vec3{0, 0, 1}));
   EXPECT_EQ(CC5GSMDirection(Reader(second)).GetVector().value, (Vec3{0, 0, -1}));
+}
+
+// A rotation about an element without a curve runs through the points that the first edge of
+// its wire stores, whatever its vertices say: from the first towards the second, turned where the
+// wire runs against the edge.
+TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
+  using enum FeatureStatus;
+  // The line from (1, 1, 1) to (1, 1, 4), and vertices that lie elsewhere.
+  const int line = stream_.Add(kLine).Doubles({1, 1, 1, 0, 0, 3, 1, 0, 1}).id;
+  const int map = stream_.Add(kReparam, {line}).Count(1).Shorts({0}).Doubles({0, 1, 0}).id;
+  const int start = AddVertex({9, 9, 9}), end = AddVertex({9, 9, 8});
+  const auto onLine = [&](double t) {
+    return stream_.Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
+  };
+  const auto at = [&](Vec3 point) {
+    return stream_.Add(kPoint).Doubles({point.x, point.y, point.z}).id;
+  };
+  const int unplaced = stream_.Add(kPointOnCurves, {map}).Count(0).id;
+  const auto body = [&](int first, int second, int sense) {
+    const int edge = stream_.Add(kEdge, {map, start, end, first, second}).id;
+    return stream_.Add(kBody, {stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id}).id;
+  };
+  const struct {
+    const char* what;
+    int body;
+    FeatureStatus status;
+    Vector3 direction, origin;
+  } cases[] = {
+      {"points on its line", body(onLine(0), onLine(1), 1), kDone, {0, 0, 1}, {1, 1, 1}},
+      {"a wire against its edge", body(onLine(0), onLine(1), -1), kDone, {0, 0, -1}, {1, 1, 1}},
+      {"free points", body(at({2, 0, 0}), at({2, 3, 0}), 1), kDone, {0, 1, 0}, {2, 0, 0}},
+      {"a point whose place cannot be read", body(onLine(0), unplaced, 1), kAbsent, {}, {}},
+      {"two equal points", body(at({2, 0, 0}), at({2, 0, 0}), 1), kAbsent, {}, {}},
+      {"a wire without an edge",
+       stream_.Add(kBody, {stream_.Add(kWire, {line}).Count(1).Shorts({1, 1}).id}).id,
+       kAbsent,
+       {},
+       {}},
+  };
+  // An element of a kind that names no curve of its own; the last one has no result.
+  std::vector<Ref> elements, rotations;
+  for (std::size_t i = 0; i <= std::size(cases); ++i) {
+    elements.push_back(tree_.Add(kFeatureBorderRedge, "FeatureBORDERREDGE", kPartBody));
+    rotations.push_back(tree_.Add(spec_type::kGsmRotate, "Rotate", kPartBody));
+    tree_.Set(rotations.back(), "Axis", Refs{elements.back()});
+  }
+  Load();
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    faces_.AddResult(elements[i].id, cases[i].body);
+
+  EXPECT_EQ(CC5Rotate(Reader(rotations.back())).GetAxis().status, kNoScope);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Answer<RotationAxis> axis = CC5Rotate(Reader(rotations[i])).GetAxis();
+    EXPECT_EQ(axis.status, cases[i].status) << cases[i].what;
+    if (!axis.IsDone()) continue;
+    EXPECT_EQ(axis.value->direction, cases[i].direction) << cases[i].what;
+    EXPECT_EQ(axis.value->origin, cases[i].origin) << cases[i].what;
+  }
 }
 
 TEST_F(References, PointsAreTheFirstMemberOfTheirPointGroup) {
