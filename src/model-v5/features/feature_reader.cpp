@@ -49,6 +49,31 @@ std::vector<int> BuildFaces(const CC5SpecObject& node, const FeatureContext& con
   return faces;
 }
 
+// Readers of what makes no faces of its own offer none: references, axis systems, sketches,
+// bodies and user features, wireframe but for lofts, results that are only combined or mirrored,
+// and threads that the design model describes.
+bool OffersResultFaces(const FeatureKind& kind, HoleModel model) {
+  switch (kind.family) {
+    case FeatureFamily::kWireframe:
+      return kind.reader == "GSMLoft";
+    case FeatureFamily::kAxisSystem:
+    case FeatureFamily::kBrepReference:
+    case FeatureFamily::kBody:
+    case FeatureFamily::kUserFeature:
+    case FeatureFamily::kSketch:
+    case FeatureFamily::kSketchElement:
+      return false;
+    case FeatureFamily::kBoolean:
+      return kind.reader == "SolidCombine";
+    case FeatureFamily::kTransformation:
+      return kind.reader != "GSMSymmetry";
+    case FeatureFamily::kThread:
+      return model == HoleModel::kTechnoResult;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 Answer<std::string> CC5Shape::GetDisplayName() const {
@@ -74,10 +99,7 @@ int CC5Shape::GetShapeKind() const {
 
 std::vector<int> CC5Shape::GetResultFaces() const {
   if (node_ == nullptr || context_ == nullptr || !context_->scopeFaces) return {};
-  // Operations that only combine or mirror results offer none of their own.
-  if ((kind_->family == FeatureFamily::kBoolean && kind_->reader != "SolidCombine") ||
-      kind_->reader == "GSMSymmetry")
-    return {};
+  if (!OffersResultFaces(*kind_, model_)) return {};
   // A technological result lists its faces itself.
   if (model_ == HoleModel::kTechnoResult) {
     std::vector<int> faces;
@@ -88,6 +110,8 @@ std::vector<int> CC5Shape::GetResultFaces() const {
         faces.push_back(id);
     return faces;
   }
+  // A hole of the design model has the faces of its own scope only, whatever its result holds.
+  if (kind_->family == FeatureFamily::kHole) return context_->scopeFaces(*node_);
   Visiting visiting;
   std::vector<int> faces = BuildFaces(*node_, *context_, visiting, 0);
   // A draft also lists the faces that it drafts, after those of its naming.

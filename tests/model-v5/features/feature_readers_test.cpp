@@ -452,16 +452,58 @@ TEST(FeatureFaces, ABodysFacesAreThoseOfItsSolidsShellsAndOfItsSkinsInRecordOrde
   EXPECT_EQ(CollectBodyFaces(geometry, 999, isFace), std::vector<int>());
 }
 
-TEST_F(FeatureReaders, BooleanOperationsAndSymmetriesOfferNoFacesOfTheirOwn) {
-  const Ref add = tree_.Add(spec_type::kAdd, "Add", kPartBody);
-  const Ref combine = tree_.Add({catalog::kPartDesign, 76}, "SolidCombine", kPartBody);
-  const Ref symmetry = tree_.Add(spec_type::kGsmSymmetry, "GSMSymmetry", kPartBody);
-  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+// Readers of what makes no faces of its own offer none, whatever the naming records for them.
+TEST_F(FeatureReaders, OnlyReadersOfWhatMakesFacesOfferResultFaces) {
+  const struct {
+    SpecType type;
+    const char* name;
+    bool offers;
+  } cases[] = {
+      {spec_type::kAdd, "Add", false},
+      {{catalog::kPartDesign, 76}, "SolidCombine", true},
+      {spec_type::kGsmSymmetry, "GSMSymmetry", false},
+      {spec_type::kPad, "Pad", true},
+      {spec_type::kGsmPlane, "GSMPlane", false},
+      {{catalog::kHybridShape, 78}, "GSMExtrude", false},
+      {{catalog::kHybridShape, 59}, "GSMLoft", true},
+      {{catalog::kAxisSystem, 2}, "AxisSystem", false},
+      {{catalog::kMechanical, 19}, "FeatureRSUR", false},
+      {{catalog::kMechanical, 62}, "MechanicalTool", false},
+      {{catalog::kUserFeature, 4}, "UserFeature", false},
+      {spec_type::kSketch, "Sketch", false},
+      {{catalog::kPartDesign, 63}, "Thread", false},
+      {{catalog::kPartDesign, 23}, "Hole", true},
+  };
+  std::vector<Ref> nodes;
+  for (const auto& row : cases) nodes.push_back(tree_.Add(row.type, row.name, kPartBody));
   context_.scopeFaces = [](const CC5SpecObject&) { return std::vector<int>{7}; };
-  for (const Ref none : {add, symmetry})
-    EXPECT_EQ(Create(none)->GetResultFaces(), std::vector<int>());
-  for (const Ref some : {combine, pad})
-    EXPECT_EQ(Create(some)->GetResultFaces(), std::vector<int>{7});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::optional<CC5Shape> reader = Create(nodes[i]);
+    ASSERT_TRUE(reader) << cases[i].name;
+    EXPECT_EQ(reader->GetResultFaces(), cases[i].offers ? std::vector<int>{7} : std::vector<int>())
+        << cases[i].name;
+  }
+}
+
+// A hole of the design model has its own scope's faces only: a pad beside it would take those of
+// its result that its input lacked.
+TEST_F(FeatureReaders, AHoleWithoutFacesOfItsOwnTakesNoneOfItsResult) {
+  const Ref input = tree_.Add(spec_type::kSolid, "Solid", kPartBody);
+  const Ref result = tree_.Add(spec_type::kSolid, "Solid", kPartBody, 2);
+  const auto feature = [&](SpecType type, const char* name) {
+    const Ref node = tree_.Add(type, name, kPartBody);
+    tree_.Set(node, "ResultOUT", Refs{result});
+    tree_.Set(node, "ResultIN", Refs{input});
+    return node;
+  };
+  const Ref hole = feature({catalog::kPartDesign, 23}, "Hole"),
+            pad = feature(spec_type::kPad, "Pad");
+  context_.scopeFaces = [&](const CC5SpecObject& node) {
+    return node.GetId() == result.id ? std::vector<int>{5} : std::vector<int>();
+  };
+  context_.brepName = [](int face) { return std::to_string(face); };
+  EXPECT_EQ(Create(pad)->GetResultFaces(), std::vector<int>{5});
+  EXPECT_EQ(Create(hole)->GetResultFaces(), std::vector<int>());
 }
 
 TEST_F(FeatureReaders, ParametersAreNamedByTheirSetsAndReadByKind) {
