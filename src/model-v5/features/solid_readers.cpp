@@ -773,8 +773,8 @@ Answer<CC5Face*> TechnoResultFaceOf(const CC5SpecObject* node, const FeatureCont
 
 }  // namespace
 
+// A hole of either model reads the list, which only technological results hold.
 Answer<CC5Face*> CC5Hole::GetTechnoResultFace(int index) const {
-  if (!IsTechno()) return Fail<CC5Face*>(FeatureStatus::kAbsent);
   return TechnoResultFaceOf(node_, shape_.GetContext(), index);
 }
 
@@ -783,10 +783,7 @@ Answer<CC5Face*> CC5Thread::GetTechnoResultFace(int index) const {
   return TechnoResultFaceOf(node_, shape_.GetContext(), index);
 }
 
-Answer<int> CC5Hole::GetTechnoResultFaceCount() const {
-  if (!IsTechno()) return Fail<int>(FeatureStatus::kAbsent);
-  return CountTechnoFaces(node_);
-}
+Answer<int> CC5Hole::GetTechnoResultFaceCount() const { return CountTechnoFaces(node_); }
 
 Answer<int> CC5Thread::GetTechnoResultFaceCount() const {
   if (model_ != HoleModel::kTechnoResult) return Fail<int>(FeatureStatus::kAbsent);

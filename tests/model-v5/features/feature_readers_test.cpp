@@ -216,7 +216,9 @@ TEST_F(FeatureReaders, AHoleReadsItsThreadDiameterLimitFaceAndTechnologicalFaces
   EXPECT_EQ(techno.GetTechnoResultFace(-1).status, FeatureStatus::kNoNode);
   // Without the part's faces the id names none.
   EXPECT_TRUE(techno.GetTechnoResultFace(1).IsDone());
-  EXPECT_EQ(plane.GetTechnoResultFace(0).status, FeatureStatus::kAbsent);
+  // A hole of the design model holds no such list.
+  EXPECT_EQ(plane.GetTechnoResultFace(0).status, FeatureStatus::kNoNode);
+  EXPECT_EQ(plane.GetTechnoResultFaceCount().status, FeatureStatus::kNoNode);
 }
 
 TEST_F(FeatureReaders, ATaperAngleAndACounterboreTakeTheirTolerancesOneByOne) {
