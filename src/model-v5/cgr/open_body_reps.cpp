@@ -62,7 +62,7 @@ CC5FaceTess SceneReader::ReadCustomFaceRecord(const CC5Rep& rep) {
 }
 
 void SceneReader::ReadOpenBodyEdge(CC5Rep& rep) {
-  CC5EdgeTess edge{.id = ReadElementId(in_)};
+  CC5EdgeTess edge{.id = ReadElementId(in_), .ownPoints = true};
   edge.vertices = ReadEdgePoints(in_, rep.body);
   edge.attributes = ReadAttributes(in_);
   Record(edge.id, rep.id, edge.attributes);

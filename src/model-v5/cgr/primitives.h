@@ -51,6 +51,9 @@ struct CC5EdgeTess {
   int kind = -1;
   CC5GraphicAttributeSet attributes;
   std::vector<std::uint32_t> vertices;  // Indices into the body's.
+  // An edge of a wire or a loose element stores its points itself; they are appended to the
+  // body's only to share its numbering.
+  bool ownPoints = false;
 };
 
 struct CC5PointTess {

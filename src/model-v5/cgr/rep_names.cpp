@@ -86,7 +86,8 @@ RepLookup<CC5PersistentID> GetFaceEntityValue(const CC5FaceTess& face, CC5PartIn
 }
 
 std::optional<Float3> CreateEdgePoint(const CC5Rep& rep, const CC5EdgeTess& edge, int index) {
-  if (rep.kind != RepKind::kSurfacic || index < 0 ||
+  // Only a surfacic rep's vertices are points of its edges, but an edge's own points are its.
+  if ((rep.kind != RepKind::kSurfacic && !edge.ownPoints) || index < 0 ||
       static_cast<std::size_t>(index) >= edge.vertices.size())
     return std::nullopt;
   const std::uint32_t vertex = edge.vertices[static_cast<std::size_t>(index)];

@@ -354,7 +354,8 @@ TEST(CurvedPipe, BecomesAWallAndTwoCaps) {
   EXPECT_EQ(triangles.back(), (IndexTriangle{4, 11, 8}));
 }
 
-// An edge of a surfacic rep names its points among the rep's vertices; other reps keep none.
+// An edge of a surfacic rep names its points among the rep's vertices; other reps keep none,
+// unless the edge stores its points itself.
 TEST(CgrRep, AnEdgesPointIsTheVertexThatItNames) {
   CC5Rep surfacic{.kind = RepKind::kSurfacic};
   surfacic.body.vertices = {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}};
@@ -366,6 +367,10 @@ TEST(CgrRep, AnEdgesPointIsTheVertexThatItNames) {
   CC5Rep custom = surfacic;
   custom.kind = RepKind::kCustom;
   EXPECT_EQ(CreateEdgePoint(custom, edge, 0), std::nullopt);
+  CC5EdgeTess own = edge;
+  own.ownPoints = true;
+  EXPECT_EQ(CreateEdgePoint(custom, own, 1), (Float3{1, 2, 3}));
+  EXPECT_EQ(CreateEdgePoint(custom, own, 2), std::nullopt);
   // Without a part, nothing is named.
   EXPECT_EQ(GetRepName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
   EXPECT_EQ(GetRepElementName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
