@@ -424,14 +424,52 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
   return record;
 }
 
+namespace {
+
+// One of a document's containers as a block, null when the document has none.
+std::unique_ptr<CC5SpecBlock> ReadBlock(const C5File& file, std::string_view name,
+                                        SpecContainer kind, const CC5DocProp& properties) {
+  const SpecReadOptions options{false, [&](int key) { return properties.FindIdentifier(key); }};
+  const C5ContainerEntry* entry = file.FindContainer(name);
+  if (entry == nullptr) return nullptr;
+  return std::make_unique<CC5SpecBlock>(file.ReadContainer(entry), kind, options);
+}
+
+// A part that a capture shows annotations of, read as a part is for its own.
+class LinkedPart final : public TPSLinkedDocument {
+ public:
+  explicit LinkedPart(const C5File& file)
+      : properties_(file.ReadStream("CATDocumentProperty")),
+        annotation_(ReadBlock(file, "CATPrtCont", SpecContainer::kPart, properties_)),
+        drafting_(ReadBlock(file, "CATDrwCont", SpecContainer::kDrawing, properties_)),
+        camera_(ReadBlock(file, "CATCameraContainer", SpecContainer::kCamera, properties_)) {
+    blocks = {.annotation = annotation_.get(),
+              .drafting = drafting_.get(),
+              .documentLevel = annotation_ != nullptr ? annotation_->GetLevel() : 0,
+              .properties = &properties_,
+              .camera = camera_.get()};
+  }
+
+  bool HoldsAnnotations() const { return annotation_ != nullptr && drafting_ != nullptr; }
+
+ private:
+  CC5DocProp properties_;
+  std::unique_ptr<CC5SpecBlock> annotation_, drafting_, camera_;
+};
+
+}  // namespace
+
+std::shared_ptr<const TPSLinkedDocument> OpenLinkedPart(std::string_view path) {
+  C5File file;
+  if (file.Open(os::Path(std::string(path))) != file_status::kOk) return nullptr;
+  auto part = std::make_shared<const LinkedPart>(file);
+  return part->HoldsAnnotations() ? part : nullptr;
+}
+
 DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
   properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
-  const SpecReadOptions options{false, [&](int key) { return properties_.FindIdentifier(key); }};
-  const auto read = [&](std::string_view name,
-                        SpecContainer kind) -> std::unique_ptr<CC5SpecBlock> {
-    const C5ContainerEntry* entry = file.FindContainer(name);
-    if (entry == nullptr) return nullptr;
-    return std::make_unique<CC5SpecBlock>(file.ReadContainer(entry), kind, options);
+  const auto read = [&](std::string_view name, SpecContainer kind) {
+    return ReadBlock(file, name, kind, properties_);
   };
   const auto damage = [&](std::string_view name, const CC5SpecBlock& block) {
     problems_.push_back(fmt::format("annotations: {} is damaged: {}", name, block.GetError()));
@@ -447,7 +485,8 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
                          .drafting = drafting_.get(),
                          .documentLevel = annotation_->GetLevel(),
                          .properties = &properties_,
-                         .camera = camera_.get()};
+                         .camera = camera_.get(),
+                         .openPart = OpenLinkedPart};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

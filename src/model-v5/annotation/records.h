@@ -85,6 +85,10 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
                                                           VisibilityFilter filter);
 
 // The blocks that hold a document's annotations, read from its containers.
+// Opens a part by its path for the captures that show its annotations; null when it cannot be
+// read or holds none.
+std::shared_ptr<const TPSLinkedDocument> OpenLinkedPart(std::string_view path);
+
 class DocumentAnnotations {
  public:
   // A part is scanned; a product follows the links of its tolerancing block.

@@ -5,6 +5,7 @@
 // given; they never change the specification tree.
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ class CC5PartInside;
 namespace quilmora::v5::annotation {
 
 struct TPSViewIndex;
+struct TPSLinkedDocument;
+
+// Opens a part that a document links to, by the path that the document stores; null when it
+// cannot be opened or holds no annotations.
+using TPSPartOpener = std::function<std::shared_ptr<const TPSLinkedDocument>(std::string_view)>;
 
 // The blocks that annotations are read from. Both outlive every shape made from them.
 struct TPSBlocks {
@@ -38,6 +44,16 @@ struct TPSBlocks {
   std::shared_ptr<const TPSViewIndex> views;
   // The document's named cameras; null when it has none.
   const CC5SpecBlock* camera = nullptr;
+  // How captures open the parts whose annotations they show; none opens nothing.
+  TPSPartOpener openPart;
+  // The document that these blocks are another's of, kept while shapes made from them live.
+  std::shared_ptr<const TPSLinkedDocument> linked;
+};
+
+// A linked document's blocks, and whatever they are read from.
+struct TPSLinkedDocument {
+  virtual ~TPSLinkedDocument() = default;
+  TPSBlocks blocks;
 };
 
 // One pass over the annotation block, so that reading every view costs no more than reading the
@@ -327,7 +343,8 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   int GetCamera(CaptureCamera& camera) const;
   // kNoShape in a product that names annotations; its blobs alone are read.
   int GetAnnotationCount(int& count) const;
-  // kNoShape for an annotation of another document.
+  // An annotation of a linked part is read from that part, opened through the blocks' opener;
+  // one of a linked product is not read (kNoShape).
   int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
   // The bodies that it shows or hides, by the ids of their features; none unless it manages them.
   int GetBodyCount(int& count) const;
@@ -343,6 +360,7 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   bool InProduct() const;
   bool HasUnknownEntries() const;
   const std::vector<Entry>& Annotations() const;
+  int GetLinkedAnnotation(const Entry& entry, std::unique_ptr<CC5TPSShape>& annotation) const;
 
   mutable std::optional<std::vector<Entry>> shown_;
 };

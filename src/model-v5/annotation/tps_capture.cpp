@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/text.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/annotation/tps_shared.h"
 #include "model-v5/documents/part_data.h"
@@ -96,12 +97,36 @@ int CC5TPSCaptureInside::GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& 
   annotation.reset();
   if (HasUnknownEntries()) return status::kNoShape;
   const std::vector<Entry>& entries = Annotations();
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return status::kOutOfRange;
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return status::kAbsent;
   const Entry& entry = entries[static_cast<std::size_t>(index)];
-  if (entry.document != 0) return status::kNoShape;
+  if (entry.document != 0) return GetLinkedAnnotation(entry, annotation);
   const CC5SpecObject* object = FindAnnotation(blocks_, entry.id);
   if (object == nullptr) return status::kMissing;
   annotation = CreateShape(*object, blocks_);
+  return annotation ? status::kDone : status::kNoShape;
+}
+
+// The entry's document is named by the document's own table, under the entry's key.
+int CC5TPSCaptureInside::GetLinkedAnnotation(const Entry& entry,
+                                             std::unique_ptr<CC5TPSShape>& annotation) const {
+  const CC5DocPropStruct* linked =
+      blocks_.properties != nullptr ? blocks_.properties->FindEntry(entry.document) : nullptr;
+  if (linked == nullptr || linked->storedPath.empty()) return status::kAbsent;
+  const std::string_view path = linked->storedPath;
+  const std::size_t dot = path.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot + 1);
+  const auto is = [&](std::string_view known) { return EqualsIgnoringCase(extension, known); };
+  // A product's linked products are the product reader's, which captures are not given.
+  if (is("CATProduct") && InProduct()) return status::kNoShape;
+  if (!is("CATPart")) return status::kMissing;
+  const std::shared_ptr<const TPSLinkedDocument> part =
+      blocks_.openPart ? blocks_.openPart(path) : nullptr;
+  if (part == nullptr) return status::kAbsent;
+  const CC5SpecObject* object = FindAnnotation(part->blocks, entry.id);
+  if (object == nullptr) return status::kMissing;
+  TPSBlocks blocks = part->blocks;
+  blocks.linked = part;
+  annotation = CreateShape(*object, blocks);
   return annotation ? status::kDone : status::kNoShape;
 }
 

@@ -2,12 +2,14 @@
 // in the part that holds it; the capture is built over a real part, whose tree holds the bodies.
 #include <gtest/gtest.h>
 
+#include "model-v5/annotation/records.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/spec/spec_tree_builder.h"
 #include "support/corpus.h"
+#include "writer-v5/document/document_links.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -56,6 +58,43 @@ TEST(CaptureCorpus, HandsOutTheEntitiesOfTheBodiesThatItManages) {
     return;
   }
   GTEST_SKIP() << "no part with a body that holds entities";
+}
+
+// A real annotated part, opened by the path that a capture's document stores, shows its texts.
+TEST(CaptureCorpus, ShowsATextOfALinkedPart) {
+  SKIP_WITHOUT_CORPUS();
+  EXPECT_EQ(OpenLinkedPart("no such folder/part.CATPart"), nullptr);
+  for (const test::CorpusCase& row : test::CorpusCases("annotated")) {
+    if (row.path.extension() != ".CATPart") continue;
+    SCOPED_TRACE(row.path);
+    const std::shared_ptr<const TPSLinkedDocument> linked = OpenLinkedPart(row.path.string());
+    ASSERT_NE(linked, nullptr);
+    const SpecObjects objects = linked->blocks.annotation->GetDataObjects();
+    const auto text = std::ranges::find_if(
+        objects, [](const CC5SpecObject* object) { return C5TPSKindOf(*object) == Kind::kText; });
+    if (text == objects.end()) continue;
+
+    writer::DocumentLinks table(writer::DocumentKind::kPart);
+    const int key = table.Add({.path = row.path.string()});
+    const CC5DocProp properties(table.Write("own.CATPart", writer::DocumentReleaseOf(9)));
+    Bytes reference(46);
+    reference[0] = 17;
+    for (int i = 0; i < 4; ++i)
+      reference[25 + i] = static_cast<std::uint8_t>((*text)->GetId() >> (8 * i));
+    SpecTreeBuilder annotations, drafting(SpecContainer::kDrawing);
+    CC5SpecObject& object =
+        annotations.AddData(50, std::string(kCaptureName), "CATTPSCapture",
+                            {{.name = "CaptureBloc", .ints = {0, key}, .blobs = {reference}}});
+    const TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19, &properties, {}, nullptr,
+                           OpenLinkedPart};
+    const std::unique_ptr<CC5TPSShape> capture = CreateShape(object, blocks);
+    const auto& read = dynamic_cast<const CC5TPSCaptureInside&>(*capture);
+    std::unique_ptr<CC5TPSShape> shown;
+    ASSERT_EQ(read.GetAnnotation(0, shown), status::kDone);
+    EXPECT_EQ(shown->GetKind(), Kind::kText);
+    return;
+  }
+  GTEST_SKIP() << "no annotated part with a text";
 }
 
 }  // namespace

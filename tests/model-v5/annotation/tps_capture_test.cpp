@@ -4,6 +4,7 @@
 #include "model-v5/annotation/blocks.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/spec/spec_tree_builder.h"
+#include "writer-v5/document/document_links.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -49,7 +50,7 @@ const CC5TPSCaptureInside& AsCapture(const std::unique_ptr<CC5TPSShape>& shape) 
 }
 
 // Captures and missing objects that it lists are none of its annotations; a reference past its
-// names' objects is one of another document, which is not read.
+// names' objects is one of another document.
 TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   const CapturedPart part({{.name = "CaptureBloc", .refs = {57}, .names = {10, 51, 99}}});
   const std::unique_ptr<CC5TPSShape> shape = part.Capture();
@@ -62,8 +63,9 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   EXPECT_EQ(capture.GetAnnotation(0, shown), status::kDone);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetKind(), Kind::kText);
-  EXPECT_EQ(capture.GetAnnotation(1, shown), status::kNoShape);
-  EXPECT_EQ(capture.GetAnnotation(2, shown), status::kOutOfRange);
+  // Another document's, whose table this part does not have.
+  EXPECT_EQ(capture.GetAnnotation(1, shown), status::kAbsent);
+  EXPECT_EQ(capture.GetAnnotation(2, shown), status::kAbsent);
 
   // A product marks which of its named entries lie in other documents, in a way that the stored
   // blocks do not give; its blobs need no marks, and name annotations of its own here.
@@ -81,8 +83,78 @@ TEST(Capture, ShowsTheAnnotationsOfItsOwnDocument) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(AsCapture(ofBlobs).GetAnnotation(0, shown), status::kDone);
   EXPECT_EQ(shown->GetKind(), Kind::kText);
-  // Another document's, which is not read.
-  EXPECT_EQ(AsCapture(ofBlobs).GetAnnotation(1, shown), status::kNoShape);
+  // Another document's, whose table this product does not have.
+  EXPECT_EQ(AsCapture(ofBlobs).GetAnnotation(1, shown), status::kAbsent);
+}
+
+// A linked part that holds a text of the id that the capture's own text has.
+struct LinkedText final : TPSLinkedDocument {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations;
+
+  LinkedText() {
+    CC5SpecObject& shown = drafting.Add(110, "DrwAnnotation", {15, 114});
+    drafting.Set(shown, "RTFString", std::vector<std::string>{"{\\ql linked}"});
+    annotations.AddData(10, "f4a2d3943ddc11d3a929006094b99c4b.7", "CATTPSText",
+                        {{.name = "AnnotBloc", .refs = {110}}});
+    blocks = {&annotations.Block(), &drafting.Block(), 19};
+  }
+};
+
+// An entry of another document is read from the part that the document's table names under its
+// key, whatever the case of its extension; nothing else is opened.
+TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
+  writer::DocumentLinks table(writer::DocumentKind::kPart);
+  const struct {
+    const char* what;
+    std::string path;
+    SpecContainer kind;
+    int entryId;
+    int status;
+  } cases[] = {
+      {"a linked part", "C:\\parts\\Other.catpart", SpecContainer::kPart, 10, status::kDone},
+      {"an id that the part lacks", "Other.CATPart", SpecContainer::kPart, 11, status::kMissing},
+      {"a part that cannot be opened", "Missing.CATPart", SpecContainer::kPart, 10,
+       status::kAbsent},
+      {"a product, from a part", "Other.CATProduct", SpecContainer::kPart, 10, status::kMissing},
+      {"a product, from a product", "Other.CATProduct", SpecContainer::kTolerancing, 10,
+       status::kNoShape},
+      {"another kind of file", "Other.model", SpecContainer::kPart, 10, status::kMissing},
+      {"a key that the table lacks", "", SpecContainer::kPart, 10, status::kAbsent},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    const int key = row.path.empty() ? 999 : table.Add({.path = row.path});
+    const CC5DocProp properties(table.Write("own.CATPart", writer::DocumentReleaseOf(9)));
+    Bytes reference(46);
+    reference[0] = 17;
+    reference[25] = static_cast<std::uint8_t>(row.entryId);
+    const CapturedPart part({{.name = "CaptureBloc", .ints = {0, key}, .blobs = {reference}}},
+                            row.kind);
+    std::vector<std::string> opened;
+    TPSBlocks blocks{&part.annotations.Block(), &part.drafting.Block(), 19, &properties};
+    blocks.openPart = [&](std::string_view path) -> std::shared_ptr<const TPSLinkedDocument> {
+      opened.emplace_back(path);
+      if (path.starts_with("Missing")) return nullptr;
+      return std::make_shared<const LinkedText>();
+    };
+    std::unique_ptr<CC5TPSShape> capture =
+        CreateShape(*part.annotations.Block().FindDataObjectById(50), blocks);
+    int count = 0;
+    ASSERT_EQ(AsCapture(capture).GetAnnotationCount(count), status::kDone);
+    ASSERT_EQ(count, 1);
+    std::unique_ptr<CC5TPSShape> shown;
+    EXPECT_EQ(AsCapture(capture).GetAnnotation(0, shown), row.status);
+    const bool opens = row.path.find(".CATPart") != std::string::npos ||
+                       row.path.find(".catpart") != std::string::npos;
+    EXPECT_EQ(opened, opens ? std::vector{row.path} : std::vector<std::string>{});
+    if (row.status != status::kDone) continue;
+    // The shape lives on with the part it was read from, once the capture has gone.
+    capture.reset();
+    std::optional<std::string> name;
+    EXPECT_EQ(shown->GetName(name), status::kDone);
+    EXPECT_EQ(name, "Text.7");
+  }
 }
 
 TEST(Capture, IsNamedCaptureAndTheSuffixOfItsStoredName) {
