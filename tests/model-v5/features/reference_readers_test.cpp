@@ -268,6 +268,22 @@ TEST_F(References, AxesAndDirectionsOfPlanesAndSketchSupportsNeedNoGeometry) {
   EXPECT_EQ(CC5PatternAxes(Reader(unsupported)).GetRotationAxis().status, FeatureStatus::kNoParent);
 }
 
+// A draft's faces are its naming's, then each face that it drafts, once; other kinds of support
+// add nothing.
+TEST_F(References, ADraftAddsTheFacesThatItDraftsAfterThoseOfItsNaming) {
+  const Ref onPlane = AddReference(spec_type::kFeatureRsur, "FeatureRSUR", kPartBody, {plane_});
+  const Ref onCylinder =
+      AddReference(spec_type::kFeatureRsur, "FeatureRSUR", kPartBody, {cylinder_});
+  const Ref other = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {cylinder_});
+  const Ref draft = tree_.Add(spec_type::kDraft, "Draft", kPartBody);
+  tree_.Set(draft, "SupportToDraft", Refs{other, onPlane, onCylinder, onPlane});
+  Load();
+  context_.scopeFaces = [&](const CC5SpecObject& node) {
+    return node.GetId() == draft.id ? std::vector<int>{77} : std::vector<int>();
+  };
+  EXPECT_EQ(Reader(draft).GetResultFaces(), (std::vector<int>{77, plane_, cylinder_}));
+}
+
 TEST_F(References, ARectangularPatternTakesTheDerivativesOfItsFace) {
   const Ref axes = tree_.Add(spec_type::kAxisSystem, "AxisSystem", kPartBody);
   const Ref ofAxes = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_});
