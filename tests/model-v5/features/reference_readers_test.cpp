@@ -416,6 +416,31 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
   }
 }
 
+// About an edge reference: the tangent at the middle of its segment, turned where the wire that
+// the reference names runs against the edge.
+TEST_F(References, ARotationAboutAnEdgeTurnsWithTheEdgesSense) {
+  const auto rotation = [&](int sense) {
+    int edge = 0;
+    const int body = stream_.Add(kBody, {AddWire({1, 2, 3}, {1, 2, 6}, sense, &edge, 1)}).id;
+    const Ref reference = AddReference(kFeatureRedge, "FeatureREDGE", kPartBody, {edge}, body);
+    const Ref node = tree_.Add(spec_type::kGsmRotate, "Rotate", kPartBody);
+    tree_.Set(node, "Axis", Refs{reference});
+    return std::pair{node, body};
+  };
+  const auto [along, alongBody] = rotation(1);
+  const auto [against, againstBody] = rotation(-1);
+  Load();
+  faces_.AddGroup(alongBody);
+  faces_.AddGroup(againstBody);
+
+  for (const auto& [node, z] : {std::pair{along, 3.0}, std::pair{against, -3.0}}) {
+    const Answer<RotationAxis> axis = CC5Rotate(Reader(node)).GetAxis();
+    ASSERT_TRUE(axis.IsDone()) << z;
+    EXPECT_EQ(axis.value->direction, (Vector3{0, 0, z}));
+    EXPECT_EQ(axis.value->origin, (Vector3{1, 2, 4.5}));
+  }
+}
+
 TEST_F(References, PointsAreTheFirstMemberOfTheirPointGroup) {
   const auto body = [&](int member) {
     return stream_.Add(kBody, {stream_.Add(kVertexDomain, {member}).id}).id;
