@@ -3,11 +3,13 @@
 
 #include <fmt/core.h>
 
+#include <new>
 #include <set>
 
 #include "common/lookup.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/documents/clouds.h"
+#include "model-v5/documents/feature_iterator.h"
 #include "model-v5/documents/library_state.h"
 #include "model-v5/documents/node_object.h"
 #include "model-v5/documents/part_data.h"
@@ -250,6 +252,19 @@ std::optional<CC5PartProductInfo> CC5PartInside::CreatePartProductInfo() {
   if (block == nullptr) block = featureTree_;
   if (block == nullptr || block->GetRootObject() == nullptr) return std::nullopt;
   return CC5PartProductInfo(*block->GetRootObject());
+}
+
+int CC5PartInside::CreateIterator(std::unique_ptr<CC5Iterator>& out) {
+  constexpr int kMade = 1, kNoMemory = 0, kNoTree = 16, kDamaged = 12;
+  out.reset();
+  if (state_ == kPartContainerFailed || state_ == kBrepNamingFailed) return kDamaged;
+  if (featureTree_ == nullptr) return kNoTree;
+  try {
+    out = CC5Iterator::OverPart(*this);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
+  return kMade;
 }
 
 bool CC5PartInside::CanReadGraphicProperties() const {

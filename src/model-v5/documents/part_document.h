@@ -13,6 +13,7 @@
 namespace quilmora::v5 {
 
 class CC5Cgr;
+class CC5Iterator;
 class CC5MfBrpBlock;
 class CC5PartData;
 
@@ -45,6 +46,9 @@ class CC5PartInside final : public CC5Part {
   const std::optional<ContainerId>& GetMaterialContainerId() const { return materialContainer_; }
   const CC5DocProp& GetDocProp();
   std::optional<CC5PartProductInfo> CreatePartProductInfo();
+  // 1 with an iterator over the bodies and sets of the feature tree; 16 without a tree, 12 when
+  // the tree or its naming is damaged, 0 when there was no memory for it.
+  int CreateIterator(std::unique_ptr<CC5Iterator>& out);
 
   // Whether colours come from the feature tree alone, for want of a display mesh.
   bool CanReadGraphicProperties() const;

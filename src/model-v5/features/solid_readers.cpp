@@ -179,8 +179,17 @@ Answer<Dimension> CC5Hole::GetDepth() const {
   return ReadDimension("BottomLimitLength", {{"_FtrList", 0, kHoleLimit}, {"Length", 0, kLength}});
 }
 
-std::optional<SpecType> CC5Hole::CounterType() const {
+std::string_view CC5Hole::KindReader() const {
   const std::string_view reader = shape_.GetReaderName();
+  if (reader != "SimpleHole" || model_ != HoleModel::kPartDesign || !IsHoleNode(node_))
+    return reader;
+  for (const FeatureKind& kind : FeatureKinds())
+    if (kind.family == FeatureFamily::kHole && kind.shapeKind == GetHoleKind()) return kind.reader;
+  return reader;
+}
+
+std::optional<SpecType> CC5Hole::CounterType() const {
+  const std::string_view reader = KindReader();
   if (reader == "CounterBoredHole") return kHoleCounterBored;
   if (reader == "CounterSunkHole") return kHoleCounterSunk;
   if (reader == "CounterDrilledHole") return kHoleCounterDrilled;
@@ -346,7 +355,7 @@ Answer<int> CC5Hole::GetThreadSense() const {
 }
 
 Answer<Dimension> CC5Hole::GetTaperAngle() const {
-  if (shape_.GetReaderName() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
+  if (KindReader() != "TaperedHole") return Fail<Dimension>(FeatureStatus::kAbsent);
   return ReadDimension("Angle", {{"_FtrList", 0, kHoleTapered}, {"Angle", 0, kAngle}},
                        ToleranceRule::kUpToTwo);
 }

@@ -149,6 +149,8 @@ class CC5Hole {
                                   std::initializer_list<Step> designPath,
                                   ToleranceRule rule = ToleranceRule::kBoth) const;
   std::optional<SpecType> CounterType() const;
+  // The reader of the hole's own kind: a "Hole" read as itself stands for the kind it stores.
+  std::string_view KindReader() const;
 
   CC5Shape shape_;
   const CC5SpecObject* node_;

@@ -181,8 +181,8 @@ TEST_F(FeatureReaders, ACounterboredHoleGivesOneSetOfDimensionsInBothModels) {
     EXPECT_EQ(reader->GetCounterDiameter().value.value().value, 16.0);
     EXPECT_EQ(reader->GetCounterDepth().value.value().value, 5.0);
   }
-  // A simple hole reader of the "Hole" itself has no counterbore.
-  EXPECT_EQ(CC5Hole(*Create(hole)).GetCounterDiameter().status, FeatureStatus::kAbsent);
+  // The "Hole" read as itself is of the kind that it stores, counterbore and all.
+  EXPECT_EQ(CC5Hole(*Create(hole)).GetCounterDiameter().value.value().value, 16.0);
 }
 
 TEST_F(FeatureReaders, AHoleReadsItsThreadDiameterLimitFaceAndTechnologicalFaces) {

@@ -1,5 +1,6 @@
 // reading_test.cpp: the document manager, on parts that are written here as its fixtures.
 #include "common/text.h"
+#include "model-v5/documents/feature_iterator.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/node_object.h"
 #include "model-v5/documents/part_data.h"
@@ -128,15 +129,17 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
     std::size_t offset;
     int state;
     Names solids;
+    int iterator;  // What asking for the feature iterator answers.
   } cases[] = {
-      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}},
-      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}},
-      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}},
+      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}, 12},
+      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}, 12},
+      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}, 1},
       {"CGMGeom",
        "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F",
        28,
        library_state::kLoadFailed,
-       {}},
+       {},
+       1},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.container);
@@ -148,7 +151,27 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
     EXPECT_EQ(part->GetState(), row.state);
     EXPECT_EQ(part->GetProblems().size(), 1u);
     EXPECT_EQ(Walk::Of(*part), row.solids);
+    std::unique_ptr<CC5Iterator> iterator;
+    EXPECT_EQ(part->CreateIterator(iterator), row.iterator);
+    EXPECT_EQ(iterator != nullptr, row.iterator == 1);
   }
+}
+
+TEST(PartReading, HandsOutAFeatureIteratorOnlyOverAFeatureTree) {
+  const TwoBoxes boxes(kV5R19);
+  std::unique_ptr<CC5Iterator> iterator;
+  EXPECT_EQ(boxes.Open()->CreateIterator(iterator), 1);
+  ASSERT_NE(iterator, nullptr);
+  int count = 0;
+  iterator->GetNameCount(count);
+  Names names(static_cast<std::size_t>(count));
+  for (int key = 0; key < count; ++key)
+    iterator->GetName(key, names[static_cast<std::size_t>(key)]);
+  EXPECT_EQ(names, (Names{"PartBody", "NONE.0", "Body.2", "NONE.0"}));
+  const auto bare =
+      C5GetManager().OpenPart(boxes.Path(), {.readVisu = true, .readSpec = false}).document;
+  EXPECT_EQ(bare->CreateIterator(iterator), 16);
+  EXPECT_EQ(iterator, nullptr);
 }
 
 // What the appearance accessors answer for a feature, each as its result and its output.
