@@ -81,6 +81,21 @@ class Walk : public testing::Test {
     Load({solid});
   }
 
+  // A body of one face, whose loop's one edge has points that store their places only on a copy
+  // of its circle in space, turned by `turn` radians: the end point lies at `endAngle` on the
+  // edge's own curve, and the places map onto that curve from `mappedStart` to `mappedEnd`. The
+  // edge's curve is a circle of radius 2, or the upper half of one.
+  struct StoredCircle {
+    double turn = 0, endAngle = 0, mappedStart = 0, mappedEnd = 0;
+    bool isHalf = false, isReversed = false;
+  };
+  int AddStoredCircle(const StoredCircle& circle);
+  // Of the first edge of the face of the group, without the help of the loop's other uses.
+  SegmentEnds EndsOfGroup(int group) {
+    const auto face = static_cast<CC5Skin&>(*part_.GetGroup(group)->GetMember(0)).GetFace(0);
+    return face->GetLoop(0)->GetEdge(0)->ComputeParameterEntry();
+  }
+
   fixture::StreamBuilder stream_;
   fixture::RecordingCreator creator_;
   CC5Part part_;
@@ -307,6 +322,68 @@ TEST_F(Walk, AnEdgeEndsAtItsVertexWhereItsEndPointWasLeftPartWay) {
   const Interval range = face->GetLoop(0)->GetEdge(1)->GetRange().value();
   EXPECT_NEAR(range.low, kPi, 1e-9);
   EXPECT_NEAR(range.high, 2 * kPi, 1e-9);
+}
+
+int Walk::AddStoredCircle(const StoredCircle& circle) {
+  const auto [turn, endAngle, mappedStart, mappedEnd, isHalf, isReversed] = circle;
+  constexpr double kRadius = 2, kTolerance = 0.01;
+  const int plane = AddPlane();
+  const double length = (isHalf ? kPi : 2 * kPi) * kRadius;
+  const int arc =
+      Add(kEdgeArc, {plane}).Doubles({0, 0}).Ints({1, 1}).Doubles({kRadius, 0, length, 1});
+  const int copy = Add(kArc).Doubles({0, 0, 0, std::cos(turn), std::sin(turn), 0, -std::sin(turn),
+                                      std::cos(turn), 0, kRadius, 0, 2 * kPi * kRadius, 1});
+  // Places along the copy, which map onto the edge's curve as the end's place says.
+  const double endPlace = (endAngle - turn) * kRadius;
+  const int map = Add(kReparam, {copy})
+                      .Count(1)
+                      .Shorts({2})
+                      .Doubles({0, endPlace, 0, mappedStart * kRadius, mappedEnd * kRadius, 0,
+                                endPlace, kTolerance});
+  const auto point = [&](double place) {
+    return Add(kPointOnCurves, {map}).Count(1).Doubles({place}).Ints({1}).id;
+  };
+  const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
+  const int edge = Add(kEdge, {map, a, b, point(0), point(endPlace)});
+  const int sign = isReversed ? -1 : 1;
+  const int loop = Add(kLoop, {arc, edge, plane}).Count(1).Shorts({1, 1, -1, 1, 1, sign});
+  return Add(kBody, {AddShell({Add(kFace, {plane, loop}).Shorts({1})})});
+}
+
+// An open curve's end within the vertex's tolerance is its end, unless the stored place is
+// elsewhere and just as near: then the stored place is the end, and the curve's end the other.
+TEST_F(Walk, AnOpenCurveEndsAtItsOwnEndUnlessTheStoredPlaceIsAsNear) {
+  constexpr double kTurn = 0.002;
+  const struct {
+    const char* what;
+    double mappedEnd, end;
+  } cases[] = {
+      {"as near, elsewhere", kPi - 2 * kTurn, kPi - 2 * kTurn},
+      {"nearer", kPi - kTurn, kPi},
+      {"farther", kPi - 3 * kTurn, kPi},
+  };
+  std::vector<int> bodies;
+  for (const auto& row : cases)
+    bodies.push_back(AddStoredCircle(
+        {.turn = kTurn, .endAngle = kPi - kTurn, .mappedEnd = row.mappedEnd, .isHalf = true}));
+  Load(bodies);
+  for (int i = 0; const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_NEAR(EndsOfGroup(i++).end.parameter.value(), row.end, 1e-9);
+  }
+}
+
+// A stored place a turn off and away from the vertex is sought again on the curve only when the
+// curve runs against its edge; a forward one is looked for where the place maps, and left to the
+// adjustment of the range.
+TEST_F(Walk, AStoredPlaceATurnOffIsSoughtOnTheCurveOnlyWhenItRunsBackwards) {
+  const StoredCircle circle{
+      .turn = 0.05, .endAngle = 1.5 * kPi, .mappedStart = 2 * kPi, .mappedEnd = 3.5 * kPi + 0.1};
+  StoredCircle reversed = circle;
+  reversed.isReversed = true;
+  Load({AddStoredCircle(circle), AddStoredCircle(reversed)});
+  EXPECT_NEAR(EndsOfGroup(0).end.parameter.value(), 3.5 * kPi, 1e-6);
+  EXPECT_NEAR(EndsOfGroup(1).end.parameter.value(), 1.5 * kPi, 1e-6);
 }
 
 TEST_F(Walk, EachLoopOfAFaceKeepsItsOwnEdgeEndsInWhateverOrderTheyAreRead) {
