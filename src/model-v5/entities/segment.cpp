@@ -162,13 +162,14 @@ std::optional<Interval> CC5CurveSegment::AdjustRange(Interval ends) {
   const bool isReversed = IsReversed();
   const auto runsRightWay = [&] { return (ends.low > ends.high) == isReversed; };
   if (range.Contains(ends.low) && range.Contains(ends.high) && runsRightWay()) return ends;
-  if (curve->GetTypeCode() == record_type::kEdgeArc ||
-      curve->GetTypeCode() == record_type::kEdgeEllipse)
-    return WithinOneTurn(ends, isReversed);
   const std::optional<Vec3> start = GetStartPoint(), end = GetEndPoint();
   if (!start || !end) return {};
   ends = {SnapIntoRange(*curve, ends.low, *start), SnapIntoRange(*curve, ends.high, *end)};
-  return runsRightWay() ? ends : FindPeriod(*curve, ends, *start, *end, isReversed);
+  if (!runsRightWay()) ends = FindPeriod(*curve, ends, *start, *end, isReversed);
+  // Some files store an arc's two ends in different turns, which no search of one period undoes.
+  const bool isConic = curve->GetTypeCode() == record_type::kEdgeArc ||
+                       curve->GetTypeCode() == record_type::kEdgeEllipse;
+  return isConic ? WithinOneTurn(ends, isReversed) : ends;
 }
 
 std::optional<Interval> CC5CurveSegment::GetAdjustedEnds(std::optional<Interval> ends) {
