@@ -157,6 +157,23 @@ CC5Entity* CC5PartData::FindPoint(int id) {
   return Lookup(points_, id);
 }
 
+CC5PointOnCurve* CC5PartData::FindMappedPointOnCurve(int curveId) {
+  BuildEntityMaps();
+  if (pointsOnCurves_.empty()) {
+    const C5GeomContext& context = part_.GetContext();
+    std::map<int, CC5CurveSegment*> byId(edges_.begin(), edges_.end());
+    for (const auto& [id, edge] : byId) {
+      const int support = edge->GetSupportRecord();
+      const int end = context.GetLink(edge->GetRecord(), edge_link::kEndPoint);
+      if (support == kNoValue || end == kNoValue) continue;
+      std::unique_ptr<CC5PointOnCurve>& point = pointsOnCurves_[context.GetId(support)];
+      if (point == nullptr) point = std::make_unique<CC5PointOnCurve>(part_, end, edge);
+    }
+  }
+  const auto found = pointsOnCurves_.find(curveId);
+  return found != pointsOnCurves_.end() ? found->second.get() : nullptr;
+}
+
 CC5Entity* CC5PartData::FindVertex(int id) {
   const int record = part_.GetContext().FindRecord(static_cast<std::uint32_t>(id));
   if (part_.GetContext().GetType(record) != record_type::kVertex) return nullptr;

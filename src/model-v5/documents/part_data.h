@@ -12,6 +12,7 @@ class CC5Entity;
 class CC5Face;
 class CC5Group;
 class CC5PartInside;
+class CC5PointOnCurve;
 
 // A `bodyId` is the id of a body record of the geometry, not that of a body of the tree.
 class CC5PartData {
@@ -32,6 +33,8 @@ class CC5PartData {
   CC5CurveSegment* FindSegment(int id);  // Of a wire.
   CC5Entity* FindPoint(int id);          // Of a point group.
   CC5Entity* FindVertex(int id);
+  // The end point of the first edge, by edge id, that a curve of that id supports.
+  CC5PointOnCurve* FindMappedPointOnCurve(int curveId);
   // A cell that CC5BrpNameResolver has found.
   CC5Entity* FindResolvedCell(CellQuery::Kind kind, int id);
   // The group, axis system or cloud body that is a feature's result.
@@ -95,6 +98,7 @@ class CC5PartData {
   EntityMap<CC5Face> faces_;
   EntityMap<CC5CurveSegment> edges_, segments_;
   EntityMap<CC5Entity> points_, vertices_, featureEntities_;
+  std::unordered_map<int, std::unique_ptr<CC5PointOnCurve>> pointsOnCurves_;
 };
 
 bool IsSketch(const CC5SpecObject& object);

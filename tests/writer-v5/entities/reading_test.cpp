@@ -347,6 +347,25 @@ TEST(PartReading, KeepsHandedOverEntitiesByIdAndOwner) {
   EXPECT_EQ(data.FindEntityByRecord(7, seen.GetRecord()), nullptr);
 }
 
+TEST(PartReading, FindsTheEndPointOfTheEdgeThatACurveSupports) {
+  const TwoBoxes boxes(kV5R19);
+  const auto part = boxes.Open();
+  CC5PartData& data = *part->GetPartData();
+  const C5GeomContext& geometry = part->GetContext();
+  const int volume =
+      geometry.GetLink(geometry.GetLink(data.FindGroup(boxes.SeenId())->GetRecord(), 0), 0);
+  const int face = geometry.GetId(geometry.GetLink(geometry.GetLink(volume, 0), 0));
+  const std::vector<int> edges = CC5MfBrpBody(geometry, volume).GetFaceEdges(face);
+  ASSERT_EQ(edges.size(), 4u);
+  for (const int id : edges) {
+    CC5CurveSegment& edge = *data.FindEdge(id);
+    CC5PointOnCurve* point = data.FindMappedPointOnCurve(geometry.GetId(edge.GetSupportRecord()));
+    ASSERT_NE(point, nullptr) << id;
+    EXPECT_LT(Distance(point->GetCoordinates().value(), edge.GetEndPoint().value()), 1e-9) << id;
+  }
+  EXPECT_EQ(data.FindMappedPointOnCurve(face), nullptr);
+}
+
 TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
   using enum CellQuery::Kind;
   const TwoBoxes boxes(kV5R19);
