@@ -347,13 +347,19 @@ TEST(PartReading, KeepsHandedOverEntitiesByIdAndOwner) {
   EXPECT_EQ(data.FindEntityByRecord(7, seen.GetRecord()), nullptr);
 }
 
+// The volume of the box "Seen", as a record of the geometry.
+int SeenVolume(const TwoBoxes& boxes, CC5PartInside& part) {
+  const C5GeomContext& geometry = part.GetContext();
+  return geometry.GetLink(
+      geometry.GetLink(part.GetPartData()->FindGroup(boxes.SeenId())->GetRecord(), 0), 0);
+}
+
 TEST(PartReading, FindsTheEndPointOfTheEdgeThatACurveSupports) {
   const TwoBoxes boxes(kV5R19);
   const auto part = boxes.Open();
   CC5PartData& data = *part->GetPartData();
   const C5GeomContext& geometry = part->GetContext();
-  const int volume =
-      geometry.GetLink(geometry.GetLink(data.FindGroup(boxes.SeenId())->GetRecord(), 0), 0);
+  const int volume = SeenVolume(boxes, *part);
   const int face = geometry.GetId(geometry.GetLink(geometry.GetLink(volume, 0), 0));
   const std::vector<int> edges = CC5MfBrpBody(geometry, volume).GetFaceEdges(face);
   ASSERT_EQ(edges.size(), 4u);
@@ -372,8 +378,7 @@ TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
   const auto part = boxes.Open();
   CC5PartData& data = *part->GetPartData();
   const C5GeomContext& geometry = part->GetContext();
-  const int volume =
-      geometry.GetLink(geometry.GetLink(data.FindGroup(boxes.SeenId())->GetRecord(), 0), 0);
+  const int volume = SeenVolume(boxes, *part);
   const CC5MfBrpBody body(geometry, volume);
   const CC5BrpNameResolver& resolver =
       *data.GetResolver(*data.GetGeometry().FindFeature(boxes.SeenId()));
