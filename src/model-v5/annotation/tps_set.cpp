@@ -9,8 +9,14 @@ namespace {
 
 constexpr std::string_view kSetTypeId = "f4a2d38f3ddc11d3a929006094b99c4b";
 
-// The set that a "TPSSets" attribute names: an id stored in full, a link, or a resolved object.
-int SetIdOf(const CC5SpecAttribute& sets) {
+const CC5SpecAttribute* SetsOf(const CC5SpecObject& owner) {
+  const CC5SpecObject* extension = owner.GetObjectAttribute("ListOfExtensions");
+  return extension != nullptr ? extension->FindAttribute("TPSSets") : nullptr;
+}
+
+}  // namespace
+
+int C5TPSSetIdOf(const CC5SpecAttribute& sets) {
   if (!sets.rawEntries.empty()) {
     const SpecRawInt& raw = sets.rawEntries.front();
     const int id = raw[0] | raw[1] << 8 | raw[2] << 16 | raw[3] << 24;
@@ -20,13 +26,6 @@ int SetIdOf(const CC5SpecAttribute& sets) {
   if (!sets.value.Objects().empty()) return sets.value.Objects().front()->GetId();
   return -1;
 }
-
-const CC5SpecAttribute* SetsOf(const CC5SpecObject& owner) {
-  const CC5SpecObject* extension = owner.GetObjectAttribute("ListOfExtensions");
-  return extension != nullptr ? extension->FindAttribute("TPSSets") : nullptr;
-}
-
-}  // namespace
 
 CC5TPSSetInside CC5TPSSetInside::Scan(const TPSBlocks& blocks) {
   CC5TPSSetInside set(Indexed(blocks));
@@ -51,7 +50,7 @@ CC5TPSSetInside CC5TPSSetInside::Link(const TPSBlocks& blocks, std::optional<int
   const auto accept = [&](const CC5SpecObject* owner) {
     const CC5SpecAttribute* sets = owner != nullptr ? SetsOf(*owner) : nullptr;
     if (sets == nullptr) return false;
-    const CC5SpecObject* object = block->FindDataObjectById(SetIdOf(*sets));
+    const CC5SpecObject* object = block->FindDataObjectById(C5TPSSetIdOf(*sets));
     if (object == nullptr || C5TPSKindOf(*object) != Kind::kSet) return false;
     found = object;
     return true;

@@ -9,6 +9,10 @@
 
 namespace quilmora::v5::annotation {
 
+// The set that a "TPSSets" attribute names: an id stored in full, a link, or a resolved object;
+// -1 when it names none.
+int C5TPSSetIdOf(const CC5SpecAttribute& sets);
+
 class CC5TPSSetInside : public CC5TPSShape {
  public:
   // A part keeps its annotations among the objects of its feature tree: the set scans them.

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "model-v5/annotation/tps_set.h"
+#include "model-v5/container/index.h"
 #include "model-v5/documents/library_state.h"
 #include "model-v5/streams/buffers.h"
 
@@ -86,6 +88,39 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 
 }  // namespace
 
+std::optional<std::string> C5TolerancingDocumentId(const CC5SpecBlock& tolerancing) {
+  for (const CC5SpecObject* manager : tolerancing.GetObjects()) {
+    if (!manager->IsOfType(spec_type::kSpecXMan)) continue;
+    const CC5SpecObject* extension = manager->GetObjectAttribute("ListOfExtensions");
+    if (extension == nullptr || extension->GetName() != "CATTPSExtension") continue;
+    const CC5SpecAttribute* sets = extension->FindAttribute("TPSSets");
+    const CC5SpecObject* set =
+        sets != nullptr ? tolerancing.FindEntryById(annotation::C5TPSSetIdOf(*sets)) : nullptr;
+    const CC5SpecObjectData* members = set != nullptr ? set->FindPrivateData("SetBloc") : nullptr;
+    // A reference too short to hold its container's identifier leaves it zero.
+    if (members != nullptr && !members->referenceTexts.empty() &&
+        members->referenceTexts.front() != C5FileFormatId(ContainerId{}))
+      return members->referenceTexts.front();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> C5WorkSceneDocumentId(const CC5SpecBlock& scenes) {
+  constexpr SpecType kWorkScene{30, 1};
+  constexpr std::size_t kIdAt = 2;
+  for (const CC5SpecObject* scene : scenes.GetObjects()) {
+    const CC5SpecAttribute* root =
+        scene->IsOfType(kWorkScene) ? scene->FindAttribute("SceneRoot") : nullptr;
+    if (root == nullptr || root->referenceBlobs.empty()) continue;
+    const ByteView blob = root->referenceBlobs.front();
+    ContainerId id{};
+    if (blob.size() < kIdAt + id.size()) continue;
+    std::ranges::copy(blob.subspan(kIdAt, id.size()), id.begin());
+    return C5FileFormatId(id);
+  }
+  return std::nullopt;
+}
+
 std::optional<SpecContainer> C5ProductSideContainer(std::string_view name) {
   const SideRoute* route = std::ranges::find(kSideRoutes, name, &SideRoute::name);
   return route != std::end(kSideRoutes) ? std::optional(route->kind) : std::nullopt;
@@ -139,21 +174,70 @@ void CC5ProdApp::ReadContainers(const C5File& file, const C5OpenOptions& options
   MapMaterials(file);
 }
 
-// Read as a part's are: the first of each name that holds bytes.
+// Read as a part's are: the first of each name that holds bytes; but of several drawing or scene
+// product containers, the last that the tolerancing or the scene names as this document's.
 void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& options, bool isTop) {
-  for (const auto& [name, kind, wanted, content, failure] : kSideRoutes) {
-    const C5ContainerEntry* entry = file.FindContainer(name);
-    if (entry == nullptr || !wanted(options, isTop)) continue;
-    auto block = std::make_unique<CC5SpecBlock>(
-        file.ReadContainer(entry), kind, SpecReadOptions{options.foldToLatin1, [this](int key) {
-                                                           return properties_.FindIdentifier(key);
-                                                         }});
-    if (block->GetStatus() == SpecReadStatus::kDamaged) {
-      problems_.push_back(fmt::format("its {} cannot be read: {}", content, block->GetError()));
-      state_ = library_state::Combine(state_, failure);
-      continue;
+  const auto read = [&](const C5ContainerEntry& entry, SpecContainer kind) {
+    return std::make_unique<CC5SpecBlock>(file.ReadContainer(&entry), kind,
+                                          SpecReadOptions{options.foldToLatin1, [this](int key) {
+                                                            return properties_.FindIdentifier(key);
+                                                          }});
+  };
+  const auto fail = [&](const SideRoute& route, const CC5SpecBlock& block) {
+    problems_.push_back(fmt::format("its {} cannot be read: {}", route.content, block.GetError()));
+    state_ = library_state::Combine(state_, route.failure);
+  };
+  const auto load = [&](const SideRoute& route, const C5ContainerEntry& entry) {
+    std::unique_ptr<CC5SpecBlock> block = read(entry, route.kind);
+    if (block->GetStatus() == SpecReadStatus::kDamaged) return fail(route, *block);
+    sideContainers_[route.kind] = std::move(block);
+  };
+  const auto routeOf = [](SpecContainer kind) {
+    return *std::ranges::find(kSideRoutes, kind, &SideRoute::kind);
+  };
+  // Whether the document that the entry's container names is the one that this side names.
+  const auto isCurrent = [&](const C5ContainerEntry& entry, SpecContainer side) {
+    if (GetSideContainer(side) == nullptr) {
+      const std::span<const C5ContainerEntry> after =
+          std::span(file.GetContainers()).subspan(&entry - file.GetContainers().data() + 1);
+      const auto next = std::ranges::find_if(after, [&](const C5ContainerEntry& candidate) {
+        return candidate.name == routeOf(side).name && candidate.size > 0;
+      });
+      if (next != after.end()) load(routeOf(side), *next);
     }
-    sideContainers_[kind] = std::move(block);
+    const CC5SpecBlock* block = GetSideContainer(side);
+    const std::optional<std::string> named = block == nullptr ? std::nullopt
+                                             : side == SpecContainer::kTolerancing
+                                                 ? C5TolerancingDocumentId(*block)
+                                                 : C5WorkSceneDocumentId(*block);
+    return named == C5FileFormatId(entry.id);
+  };
+  const auto loadCurrent = [&](const SideRoute& route, SpecContainer side) {
+    bool loaded = false;
+    for (const C5ContainerEntry& entry : file.GetContainers()) {
+      if (entry.name != route.name || entry.size == 0) continue;
+      if (loaded && !isCurrent(entry, side)) continue;
+      std::unique_ptr<CC5SpecBlock> block = read(entry, route.kind);
+      if (block->GetStatus() != SpecReadStatus::kDamaged) {
+        sideContainers_[route.kind] = std::move(block);
+        loaded = true;
+        continue;
+      }
+      // Damage to a container that is not this document's own costs nothing.
+      if (loaded || isCurrent(entry, side)) fail(route, *block);
+      sideContainers_.erase(route.kind);
+      loaded = false;
+    }
+  };
+  for (const SideRoute& route : kSideRoutes) {
+    if (!route.wanted(options, isTop) || sideContainers_.contains(route.kind)) continue;
+    if (route.kind == SpecContainer::kDrawing) {
+      loadCurrent(route, SpecContainer::kTolerancing);
+    } else if (route.kind == SpecContainer::kWorkSceneProduct) {
+      loadCurrent(route, SpecContainer::kWorkScene);
+    } else if (const C5ContainerEntry* entry = file.FindContainer(route.name)) {
+      load(route, *entry);
+    }
   }
   const C5FileDirectoryRow* preview = file.FindStream("CATPreview");
   if (Bytes bytes = file.ReadStream(preview); bytes.size() >= sizeof(std::int32_t))

@@ -23,6 +23,11 @@ struct MaterialLink {
   int id;                   // Of its extension manager there.
 };
 
+// The identifier of the container, as text, of the document that a tolerancing container's first
+// set belongs to, and of the document that a work scene's root is; nothing when none says.
+std::optional<std::string> C5TolerancingDocumentId(const CC5SpecBlock& tolerancing);
+std::optional<std::string> C5WorkSceneDocumentId(const CC5SpecBlock& scenes);
+
 // Adds the value of each attribute of each extension that an extension container's manager
 // lists.
 void AddExtensionValues(const CC5SpecObject& manager, SpecContainer container,

@@ -301,3 +301,46 @@ TEST(CC5ProdApp, ExtensionsGiveTheirNodeAValueForEachAttribute) {
 
 }  // namespace
 }  // namespace quilmora::v5
+
+namespace quilmora::v5 {
+namespace {
+
+// Of several drawing or scene containers, a product keeps the one of the document that its
+// tolerancing's first set, or its work scene's root, belongs to.
+TEST(CC5ProdApp, TellsTheDocumentThatATolerancingOrASceneBelongsTo) {
+  const std::string document =
+      C5FileFormatId(ContainerId{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  SpecTreeBuilder tolerancing(SpecContainer::kTolerancing);
+  using Objects = SpecTreeBuilder::Objects;
+  const auto setOf = [&](int id, std::string reference) -> CC5SpecObject& {
+    return tolerancing.AddData(
+        id, "Set." + std::to_string(id), "CATTPSSet",
+        {{.name = "SetBloc", .names = {id + 1}, .referenceTexts = {reference}}});
+  };
+  const auto managerOf = [&](int id, const CC5SpecObject& set, std::string extension) {
+    CC5SpecObject& sets = tolerancing.Add(id + 1, std::move(extension), {20, 1});
+    tolerancing.Set(sets, "TPSSets", Objects{&set});
+    tolerancing.Set(tolerancing.Add(id, "CATSpecXMan", spec_type::kSpecXMan), "ListOfExtensions",
+                    Objects{&sets});
+  };
+  // The first chain that holds is taken: a manager of another extension, or one whose set keeps
+  // no identifier, is passed over.
+  managerOf(10, setOf(1, C5FileFormatId(ContainerId{9})), "CATOtherExtension");
+  managerOf(20, setOf(2, C5FileFormatId(ContainerId{})), "CATTPSExtension");
+  managerOf(30, setOf(3, document), "CATTPSExtension");
+  EXPECT_EQ(C5TolerancingDocumentId(tolerancing.Block()), document);
+  EXPECT_EQ(C5TolerancingDocumentId(SpecTreeBuilder(SpecContainer::kTolerancing).Block()),
+            std::nullopt);
+
+  SpecTreeBuilder scenes(SpecContainer::kWorkScene);
+  Bytes root(18);
+  for (std::size_t i = 0; i < 16; ++i) root[2 + i] = static_cast<std::uint8_t>(i + 1);
+  scenes.SetReference(scenes.Add(1, "Scene", {30, 2}), "SceneRoot", 0, Bytes(root));
+  scenes.SetReference(scenes.Add(2, "Scene", {30, 1}), "SceneRoot", 0, Bytes(17));
+  EXPECT_EQ(C5WorkSceneDocumentId(scenes.Block()), std::nullopt);
+  scenes.SetReference(scenes.Add(3, "Scene", {30, 1}), "SceneRoot", 0, root);
+  EXPECT_EQ(C5WorkSceneDocumentId(scenes.Block()), document);
+}
+
+}  // namespace
+}  // namespace quilmora::v5

@@ -47,6 +47,7 @@ CC5SpecObject& SpecTreeBuilder::AddData(int id, std::string name, std::string ty
     out.doubles = std::move(block.doubles);
     for (std::string& text : block.strings) out.strings.push_back(Keep(std::move(text)));
     for (Bytes& blob : block.blobs) out.blobs.push_back(KeepBytes(std::move(blob)));
+    out.referenceTexts = std::move(block.referenceTexts);
   }
   block_->dataObjects_.push_back(&object);
   return object;

@@ -21,6 +21,7 @@ class SpecTreeBuilder {
     std::vector<double> doubles;
     std::vector<std::string> strings;
     std::vector<Bytes> blobs;
+    std::vector<std::string> referenceTexts;  // The containers of `names`' objects.
   };
   using Objects = std::vector<const CC5SpecObject*>;
   using Value =
