@@ -75,6 +75,14 @@ void MakeHiddenHollowCube() {
       .SetVisibility(kHidden);
 }
 
+void MakeCubeBesideOneHollowedByItself() {
+  CQNRSolidBody solid;
+  EXPECT_GT(solid.CreateEntity(std::array{MakeLump({MakeBoxShell({{20, 0, 0}, {30, 10, 10}})}),
+                                          MakeLump({MakeBoxShell({{0, 0, 0}, {10, 10, 10}}),
+                                                    MakeBoxShell({{0, 0, 0}, {10, 10, 10}})})}),
+            0);
+}
+
 void MakeWireframe() {
   constexpr Vec3 kPoles[] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}};
   constexpr double kKnots[] = {0, 1};

@@ -25,6 +25,8 @@ void MakeDrilledPlate();
 inline constexpr double kPlateVolume = 12000 - 250 * kPi;
 // A hidden 10 mm cube with a 2 mm cube cut from its inside.
 void MakeHiddenHollowCube();
+// A cube, and beside it one whose cavity is the cube itself.
+void MakeCubeBesideOneHollowedByItself();
 // A line, a circle, a spline, a point and an axis system.
 void MakeWireframe();
 // A composite of two lines 2 km long, as far as V5 draws an infinite line.

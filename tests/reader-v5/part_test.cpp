@@ -236,6 +236,22 @@ TEST_F(Part, TheSheetsBesideAVolumesSolidGoOutEachAloneAndUnnamed) {
   EXPECT_EQ(sheets, (std::vector<std::string>{"", ""}));
 }
 
+// A cube beside one whose cavity is itself, which the kernel cannot cut: the lumps of that one
+// lead the solid, and the loss is said.
+TEST_F(Part, LumpsWhoseCavitiesCouldNotBeCutLeadTheirSolid) {
+  const Bodies bodies = TranslateToTags(
+      test::WritePart(folder_ / "Hollowed.CATPart", test::MakeCubeBesideOneHollowedByItself));
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::vector<PK_FACE_t> faces = AskList(PK_BODY_ask_faces, bodies[0]);
+  ASSERT_EQ(faces.size(), 18u);
+  PK_BOX_t first{};
+  ASSERT_EQ(PK_TOPOL_find_box(faces.front(), &first), PK_ERROR_no_errors);
+  EXPECT_LT(first.high.x, 0.011);
+  EXPECT_EQ(losses_,
+            "body \"Solid.1\", a volume: The cavities of a solid could not be cut out; they were "
+            "written as solids of their own.\n");
+}
+
 TEST_F(Part, AFaceThatDamageMovedFarIsNotKnittedToItsNeighbours) {
   const Bodies bodies =
       TranslateToTags(test::WritePart(folder_ / "Lifted.CATPart", test::MakeLiftedLid));
