@@ -91,8 +91,10 @@ class Walk : public testing::Test {
   };
   int AddStoredCircle(const StoredCircle& circle);
   // Of the first edge of the face of the group, without the help of the loop's other uses.
-  SegmentEnds EndsOfGroup(int group) {
-    const auto face = static_cast<CC5Skin&>(*part_.GetGroup(group)->GetMember(0)).GetFace(0);
+  SegmentEnds EndsOfGroup(int index) {
+    const auto group = part_.GetGroup(index);
+    const auto skin = group->GetMember(0);
+    const auto face = static_cast<CC5Skin&>(*skin).GetFace(0);
     return face->GetLoop(0)->GetEdge(0)->ComputeParameterEntry();
   }
 
@@ -298,6 +300,20 @@ TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
     EXPECT_NEAR(face->GetParameterBox().value().v.low, -2, 1e-12);
     EXPECT_TRUE(face->IsValid());
   }
+}
+
+// An arc's end past its range moves onto the range's end where its vertex lies, as any curve's.
+TEST_F(Walk, AnArcsEndPastItsRangeSnapsToItsVertex) {
+  const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
+  Load({Add(kBody, {AddShell({AddDisc(AddPlane(), spaceArc)})})});
+  const auto group = part_.GetGroup(0);
+  const auto skin = group->GetMember(0);
+  const auto face = static_cast<CC5Skin&>(*skin).GetFace(0);
+  const auto loop = face->GetLoop(0);
+  const auto lower = loop->GetEdge(1);
+  const Interval ends = lower->AdjustRange({kPi, 2 * kPi + 1e-4}).value();
+  EXPECT_EQ(ends.low, kPi);
+  EXPECT_NEAR(ends.high, 2 * kPi, 1e-12);
 }
 
 TEST_F(Walk, AnEdgeEndsAtItsVertexWhereItsEndPointWasLeftPartWay) {
