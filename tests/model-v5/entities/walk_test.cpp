@@ -334,7 +334,9 @@ TEST_F(Walk, AnEdgeEndsAtItsVertexWhereItsEndPointWasLeftPartWay) {
                        .Count(2)
                        .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
   Load({Add(kBody, {AddShell({Add(kFace, {plane, loop}).Shorts({1})})})});
-  const auto face = static_cast<CC5Skin&>(*part_.GetGroup(0)->GetMember(0)).GetFace(0);
+  const auto group = part_.GetGroup(0);
+  const auto skin = group->GetMember(0);
+  const auto face = static_cast<CC5Skin&>(*skin).GetFace(0);
   const Interval range = face->GetLoop(0)->GetEdge(1)->GetRange().value();
   EXPECT_NEAR(range.low, kPi, 1e-9);
   EXPECT_NEAR(range.high, 2 * kPi, 1e-9);
