@@ -213,18 +213,22 @@ void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& opt
     return named == C5FileFormatId(entry.id);
   };
   const auto loadCurrent = [&](const SideRoute& route, SpecContainer side) {
+    const auto holdsBytes = [&](const C5ContainerEntry& entry) {
+      return entry.name == route.name && entry.size > 0;
+    };
+    const bool isAlone = std::ranges::count_if(file.GetContainers(), holdsBytes) == 1;
     bool loaded = false;
     for (const C5ContainerEntry& entry : file.GetContainers()) {
-      if (entry.name != route.name || entry.size == 0) continue;
-      if (loaded && !isCurrent(entry, side)) continue;
+      if (!holdsBytes(entry) || (loaded && !isCurrent(entry, side))) continue;
       std::unique_ptr<CC5SpecBlock> block = read(entry, route.kind);
       if (block->GetStatus() != SpecReadStatus::kDamaged) {
         sideContainers_[route.kind] = std::move(block);
         loaded = true;
         continue;
       }
-      // Damage to a container that is not this document's own costs nothing.
-      if (loaded || isCurrent(entry, side)) fail(route, *block);
+      // Damage to one of several that is not this document's own costs nothing; the only one is
+      // the document's, whatever the tolerancing or the scene says.
+      if (isAlone || loaded || isCurrent(entry, side)) fail(route, *block);
       sideContainers_.erase(route.kind);
       loaded = false;
     }

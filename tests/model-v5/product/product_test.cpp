@@ -236,11 +236,15 @@ TEST(CC5ProdApp, DamageBesideTheStructureNamesItsContainer) {
     int state;
   } sides[] = {{"CATCameraContainer", SpecContainer::kCamera, 1007},
                {"CATTTRSCont", SpecContainer::kTolerancing, 1005},
-               {"CATMaterialCont", SpecContainer::kMaterial, 1006}};
+               {"CATMaterialCont", SpecContainer::kMaterial, 1006},
+               {"CATDrwCont", SpecContainer::kDrawing, 1004}};
+  // A part's product container has its sides too: only a part holds drawn annotations.
+  std::vector<test::CorpusCase> documents = test::CorpusCases("product");
+  std::ranges::copy(test::CorpusCases("part"), std::back_inserter(documents));
   const os::TemporaryFolder folder;
   int damaged = 0;
   for (const auto& [name, kind, state] : sides) {
-    for (const test::CorpusCase& real : test::CorpusCases("product")) {
+    for (const test::CorpusCase& real : documents) {
       C5File file;
       ASSERT_EQ(file.Open(real.path), file_status::kOk);
       const Bytes side = file.ReadContainer(name);
