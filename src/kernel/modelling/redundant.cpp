@@ -1,9 +1,10 @@
 // redundant.cpp: merges faces by tracing their loops afresh, and then merges edges.
 #include "kernel/modelling/redundant.h"
 
-#include <unordered_map>
+#include <array>
 #include <unordered_set>
 
+#include "common/address_map.h"
 #include "kernel/geometry/analytic.h"
 #include "kernel/modelling/paths.h"
 #include "kernel/modelling/tolerances.h"
@@ -49,6 +50,8 @@ class FaceMerger {
     for (const Edge* edge : EdgesOf(body))
       if (IsRedundant(edge)) redundant_.insert(edge);
   }
+
+  bool HasNothingToMerge() const { return redundant_.empty(); }
 
   // Makes one face of this one and all that redundant edges lead to.
   void MergeInto(const Face* keeper) {
@@ -137,6 +140,7 @@ class FaceMerger {
 
 void MergeFaces(Store& store, const Body* body) {
   FaceMerger merger(store, body);
+  if (merger.HasNothingToMerge()) return;
   for (const Face* face : FacesOf(body))
     if (face->alive) merger.MergeInto(face);
   const auto isGone = [](const Face* face) { return !face->alive; };
@@ -170,14 +174,19 @@ Path Lengthened(Path path, const Path& next) {
 class EdgeMerger {
  public:
   EdgeMerger(Store& store, const Body* body) : store_(store) {
-    for (const Edge* edge : EdgesOf(body))
-      for (const Vertex* vertex : {edge->start, edge->end}) edgesAt_[vertex].push_back(edge);
+    const std::vector<const Edge*> edges = EdgesOf(body);
+    edgesAt_.Reserve(edges.size());
+    for (const Edge* edge : edges)
+      for (const Vertex* vertex : {edge->start, edge->end})
+        if (vertex != nullptr) edgesAt_[vertex].Add(edge);
   }
 
   void Remove(const Vertex* vertex) {
-    const std::vector<const Edge*>& edges = edgesAt_[vertex];
-    if (edges.size() != 2 || !vertex->attributes.empty() ||
-        !std::ranges::all_of(edges, IsPlainLineOrCircle)) {
+    const EdgesAt* found = edgesAt_.Find(vertex);
+    if (found == nullptr) return;
+    const EdgesAt& edges = *found;
+    if (edges.count != 2 || !vertex->attributes.empty() ||
+        !std::ranges::all_of(edges.first, IsPlainLineOrCircle)) {
       return;
     }
     // The face's parameters jump at a pole, which is best left to happen at a vertex.
@@ -212,7 +221,8 @@ class EdgeMerger {
     Edge& edge = store_.Edit(keeper);
     edge.path = atEnd ? longer : longer.Reversed();
     (atEnd ? edge.end : edge.start) = far;
-    std::ranges::replace(edgesAt_[far], other, keeper);
+    if (EdgesAt* atFar = far ? edgesAt_.Find(far) : nullptr)
+      std::ranges::replace(atFar->first, other, keeper);
     for (const Fin* fin : other->fins) {
       shortened_.insert(fin->loop);
       store_.Erase(fin);
@@ -221,8 +231,19 @@ class EdgeMerger {
     return true;
   }
 
+  // Only a vertex of two edges can go, so no more than two are kept.
+  struct EdgesAt {
+    void Add(const Edge* edge) {
+      if (count < first.size()) first[count] = edge;
+      ++count;
+    }
+    const Edge* operator[](std::size_t i) const { return first[i]; }
+    std::size_t count = 0;
+    std::array<const Edge*, 2> first{};
+  };
+
   Store& store_;
-  std::unordered_map<const Vertex*, std::vector<const Edge*>> edgesAt_;
+  AddressMap<const Vertex*, EdgesAt> edgesAt_;
   std::unordered_set<const Loop*> shortened_;
 };
 
