@@ -48,10 +48,13 @@ class FaceMerger {
  public:
   FaceMerger(Store& store, const Body* body) : store_(store) {
     for (const Edge* edge : EdgesOf(body))
-      if (IsRedundant(edge)) redundant_.insert(edge);
+      if (IsRedundant(edge)) {
+        redundant_[edge] = true;
+        ++redundantCount_;
+      }
   }
 
-  bool HasNothingToMerge() const { return redundant_.empty(); }
+  bool HasNothingToMerge() const { return redundantCount_ == 0; }
 
   // Makes one face of this one and all that redundant edges lead to.
   void MergeInto(const Face* keeper) {
@@ -92,7 +95,9 @@ class FaceMerger {
   }
 
  private:
-  bool Goes(const Fin* fin) const { return redundant_.contains(fin->edge); }
+  bool Goes(const Fin* fin) const {
+    return fin->edge != nullptr && redundant_.Find(fin->edge) != nullptr;
+  }
 
   std::vector<const Face*> Gather(const Face* first) const {
     std::vector faces{first};
@@ -135,7 +140,9 @@ class FaceMerger {
   }
 
   Store& store_;
-  std::unordered_set<const Edge*> redundant_;
+  // Asked of every fin of every face that has one: a flat table misses the cache once a search.
+  AddressMap<const Edge*, bool> redundant_;
+  std::size_t redundantCount_ = 0;
 };
 
 void MergeFaces(Store& store, const Body* body) {
