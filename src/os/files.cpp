@@ -187,6 +187,11 @@ std::error_code CheckWritable(const Path& path) {
   return access(FolderOf(path).c_str(), W_OK | X_OK) == 0 ? std::error_code() : LastError();
 }
 
+std::error_code CheckAccess(const Path& path, bool read, bool write) {
+  const int mode = (read ? R_OK : 0) | (write ? W_OK : 0);
+  return access(path.c_str(), mode == 0 ? F_OK : mode) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code WriteFile(const Path& path, ByteView bytes) {
   DraftFile draft;
   if (const std::error_code error = draft.Open(path)) return error;

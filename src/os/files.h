@@ -113,6 +113,8 @@ class NameReservation {
 
 // What would stop WriteFile, as far as can be told without touching anything.
 [[nodiscard]] std::error_code CheckWritable(const Path& path);
+// Whether the file is there and allows reading or writing, as asked, to this process.
+[[nodiscard]] std::error_code CheckAccess(const Path& path, bool read, bool write);
 
 // A file without a name in the system's temporary folder, which only this process reads and which
 // goes when it is closed, however the process ends: room for what a run must keep a while but
