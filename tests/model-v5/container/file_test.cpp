@@ -23,6 +23,7 @@ struct Stream {
   bool split = false;               // Into two extents that are listed last first.
   std::optional<std::size_t> size;  // Else the size of the bytes.
   std::size_t emptyExtents = 0;     // Listed before the others.
+  std::uint32_t nameWord = 0;       // Above 86, an empty stream still lists an extent.
 };
 
 struct Container {
@@ -72,8 +73,10 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
     directory.Fill(72);
     directory.U32(2 * stream.name.size());
     for (const char c : stream.name) directory.U16(c);
-    directory.Fill(14);
-    directory.U32(stream.size.value_or(stream.bytes.size()));
+    directory.U32(stream.nameWord);
+    directory.Fill(10);
+    const std::size_t size = stream.size.value_or(stream.bytes.size());
+    directory.U32(size);
     directory.Fill(64);
     const auto putExtent = [&](const std::string& bytes) {
       for (const std::size_t word :
@@ -82,7 +85,7 @@ Bytes BuildFile(const std::vector<Stream>& streams) {
       body.Text(bytes);
     };
     for (std::size_t i = 0; i < stream.emptyExtents; ++i) putExtent("");
-    putExtent(stream.bytes.substr(stream.split ? 3 : 0));
+    if (size > 0 || stream.nameWord > 86) putExtent(stream.bytes.substr(stream.split ? 3 : 0));
     if (stream.split) putExtent(stream.bytes.substr(0, 3));
     directory.Fill(8);
   }
@@ -264,6 +267,22 @@ TEST(C5File, RefusesADirectoryPastItsBounds) {
   }
 }
 
+// An empty stream lists an extent only when its entry's word says so; were the rule wrong, the
+// entries after it would be read from the wrong place.
+TEST(C5FileReadDirectory, AnEmptyStreamListsAnExtentOnlyPastWord86) {
+  for (const auto& [nameWord, extents] : {std::pair(86u, 0u), std::pair(87u, 1u)}) {
+    SCOPED_TRACE(nameWord);
+    auto streams = IndexStreams({{"CGMGeom", ""}}, ByteOrder::kLittle);
+    streams.insert(streams.begin(), {.name = "Empty", .bytes = "", .nameWord = nameWord});
+    C5FileDirectory directory;
+    ASSERT_EQ(C5FileReadDirectory(BuildFile(streams), directory), file_status::kOk);
+    ASSERT_EQ(directory.rows.size(), streams.size());
+    EXPECT_EQ(directory.rows[0].extents.size(), extents);
+    EXPECT_EQ(directory.rows[1].name, "GesToler");
+    EXPECT_EQ(directory.rows[1].size, streams[1].bytes.size());
+  }
+}
+
 // An empty extent adds nothing, and an extent that would run past the stream's size is left out:
 // the others are read, and the damage is listed.
 TEST(C5File, ReadsTheExtentsThatFitTheirStream) {
@@ -384,6 +403,41 @@ TEST(C5ReadPropertyValue, ReadsTheIdentifierThatTheLeadByteAnnounces) {
   EXPECT_FALSE(ended.complete);
   EXPECT_TRUE(ended.endsWithType);
   EXPECT_EQ(C5ReadPropertyValue(cut, ByteOrder::kLittle).storedPath, "CATPart");
+}
+
+// A "TEAMPDM" store, named in any case, keeps its value up to the last "%"; other stores keep it
+// whole.
+TEST(C5ReadPropertyValue, CutsATeamPdmValueAtItsLastPercent) {
+  const auto body = [](std::string_view store, std::string_view value) {
+    ByteWriter out;
+    out.U8(111);
+    for (const std::string_view name : {"CATIA", "DocId"}) {
+      out.U32(0);
+      out.U8(static_cast<std::uint8_t>(name.size()));
+      out.Text(name);
+    }
+    out.U16(0);
+    out.U8(1);
+    out.U8(static_cast<std::uint8_t>(store.size()));
+    out.Text(store);
+    out.Raw({4, 'L', 'i', 'n', 'k'});
+    out.U16(static_cast<std::uint16_t>(value.size()));
+    out.Text(value);
+    return out.Release();
+  };
+  const struct {
+    std::string_view store, value, read;
+  } cases[] = {
+      {"TEAMPDM", "ab%cd%ef", "ab%cd"},
+      {"teampdm", "ab%cd%ef", "ab%cd"},
+      {"TEAMPDM", "abcdef", "abcdef"},
+      {"File", "ab%cd%ef", "ab%cd%ef"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.store);
+    EXPECT_EQ(C5ReadPropertyValue(body(row.store, row.value), ByteOrder::kLittle).storedPath,
+              row.read);
+  }
 }
 
 // A property body: its lead and identifier, the two named words (the second giving the size of
