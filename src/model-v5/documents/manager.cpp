@@ -1,6 +1,8 @@
 // manager.cpp: serialises the opening of documents and keeps their exceptions in.
 #include "model-v5/documents/manager.h"
 
+#include "model-v5/container/file_access.h"
+
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/drawing/drawing_document.h"
@@ -125,17 +127,31 @@ Opened<CC5Product> CC5Manager::OpenProduct(std::string_view path, const C5OpenOp
   });
 }
 
+namespace {
+
+// The file that `path` names, when this process may read it; else why not.
+std::optional<os::Path> FindReadable(std::string_view path, std::string& error) {
+  constexpr int kRead = 4;
+  const std::optional<os::Path> found = os::FindExisting(path);
+  if (found && C5AccessFile(found->string(), kRead) == 0) return found;
+  error = found ? "cannot be read" : "there is no such file";
+  return std::nullopt;
+}
+
+}  // namespace
+
 Opened<CC5DrwDocumentInside> CC5Manager::OpenDrawing(std::string_view path,
                                                      std::optional<DocumentType> type) {
   const auto open = [&]() -> Opened<CC5DrwDocumentInside> {
-    C5File file;
-    const std::optional<os::Path> found = os::FindExisting(path);
-    if (!found || file.Open(*found) < 0)
-      return {manager_status::kFileMissing, nullptr,
-              found ? file.GetError() : "there is no such file"};
+    std::string error;
+    const std::optional<os::Path> found = FindReadable(path, error);
+    if (!found) return {manager_status::kFileMissing, nullptr, std::move(error)};
     if (!type) type = C5ProbeV5File(path).type;
     if (*type != DocumentType::kDrawing)
       return {manager_status::kOk, nullptr, "it is not a drawing"};
+    // A file that is there but cannot be read as a drawing still makes one, which says why.
+    C5File file;
+    static_cast<void>(file.Open(*found));  // GetError says why it failed.
     C5SetLibraryState(library_state::kClear);
     return {manager_status::kOk, std::make_unique<CC5DrwDocumentInside>(file)};
   };
@@ -145,15 +161,16 @@ Opened<CC5DrwDocumentInside> CC5Manager::OpenDrawing(std::string_view path,
 Opened<CC5MaterialDocumentInside> CC5Manager::OpenMaterialDocument(
     std::string_view path, std::optional<DocumentType> type) {
   const auto open = [&]() -> Opened<CC5MaterialDocumentInside> {
-    C5File file;
-    const std::optional<os::Path> found = os::FindExisting(path);
-    if (!found || file.Open(*found) < 0) {
+    std::string error;
+    const std::optional<os::Path> found = FindReadable(path, error);
+    if (!found) {
       C5SetLibraryState(library_state::kClear);
       C5SetLibraryState(library_state::kFileCheckFailed);
-      return {manager_status::kFileMissing, nullptr,
-              found ? file.GetError() : "there is no such file"};
+      return {manager_status::kFileMissing, nullptr, std::move(error)};
     }
     if (!type) type = C5ProbeV5File(path).type;
+    C5File file;
+    static_cast<void>(file.Open(*found));  // GetError says why it failed.
     return {manager_status::kOk, std::make_unique<CC5MaterialDocumentInside>(file, *type)};
   };
   return Guarded(open, NotOpened<CC5MaterialDocumentInside>);

@@ -61,6 +61,11 @@ std::map<int, int> MapIds(const CC5SpecObject& object, std::string_view list) {
 CC5DrwDocumentInside::CC5DrwDocumentInside(const C5File& file)
     : path_(file.GetPath().string()), problems_(file.GetProblems()) {
   C5SetLibraryState(library_state::kClear);
+  if (!file.GetError().empty()) {
+    problems_.push_back(file.GetError());
+    C5SetLibraryState(library_state::kDrawingContainerFailed);
+    return;
+  }
   DrawingLoader loader;
   C5FileLoadPart(file, {.readAnnotations = true}, loader, LoadMode::kDrawingOnly);
   docProp_ = CC5DocProp(loader.properties);

@@ -80,6 +80,11 @@ std::optional<CC5MaterialFeature> CC5MaterialFamilyInside::GetMaterial(int index
 
 CC5MaterialDocumentInside::CC5MaterialDocumentInside(const C5File& file, DocumentType type) {
   C5SetLibraryState(library_state::kClear);
+  if (!file.GetError().empty()) {
+    problems_.push_back(file.GetError());
+    C5SetLibraryState(library_state::kMaterialStreamsFailed);
+    return;
+  }
   if (const C5FileDirectoryRow* row = file.FindStream("CATDocumentProperty"))
     docProp_ = CC5DocProp(file.ReadStream(row));
   const C5ContainerEntry* container = file.FindContainer("CATMaterialCont");

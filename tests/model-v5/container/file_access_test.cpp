@@ -21,7 +21,7 @@ TEST(C5AccessFile, AnswersForTheFourModesAndRefusesTheOthers) {
     int mode;
     int answer;
   } cases[] = {
-      {path, 0, 0},  {path, 2, 0},  {path, 4, 0},  {path, 6, 0},  {gone, 0, -1}, {gone, 4, -1},
+      {path, 0, 0},  {path, 2, 0},  {path, 4, 0},  {path, 6, 0},  {gone, 0, -1},  {gone, 4, -1},
       {path, 1, -1}, {path, 3, -1}, {path, 5, -1}, {path, 7, -1}, {path, -2, -1}, {path, 8, -1},
   };
   for (const auto& row : cases) {
