@@ -132,7 +132,9 @@ inline void ExpectRealFileRules(const os::Path& path) {
   std::vector<std::string> identities;
   for (const RawDirectoryRow& row : rows) {
     const std::string_view text = AsText(row.data);
-    if (text.substr(1, 21) == std::string_view("\x11\0\0\0DASSAULT-SYSTEMES", 21)) {
+    // Empty streams, such as an annotation storage's "CATGEO3D", sign nothing.
+    if (text.size() > 1 &&
+        text.substr(1, 21) == std::string_view("\x11\0\0\0DASSAULT-SYSTEMES", 21)) {
       ++objectStreams;
       const bool own = row.parent == kRoot || row.parent == kDocumentStorage;
       EXPECT_TRUE(text.ends_with(signs(own ? "TALMOR  " : "FINJPL  ")))

@@ -8,11 +8,14 @@
 #include "model-v5/documents/layer_filters.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/records/geom_context.h"
 #include "model-v5/spec/spec_block.h"
 #include "rewritten_annotation.h"
 #include "session_test.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/v5_directory_rules.h"
+#include "writer-v5/annotation/annotation_storage.h"
 #include "writer-v5/api/handles.h"
 #include "writer-v5/entities/test_part.h"
 
@@ -162,6 +165,67 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
     if (object->GetDataClassName() == "CATTPSCapture" || annot == nullptr) continue;
     ASSERT_FALSE(annot->doubles.empty()) << object->GetName();
     EXPECT_EQ(annot->doubles.front(), 2.5) << object->GetName();
+  }
+}
+
+// The drafting objects share their storage with five containers of their own, as in real parts.
+TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
+  const std::string path = CreatePart("storage.CATPart", GetParam());
+  Annotation3D text = At(AnnotationKind::kText, 1, 2);
+  text.text = "T";
+  ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  ASSERT_TRUE(read.set.has_value());
+  ASSERT_EQ(read.set->views.size(), 1u);
+  ASSERT_EQ(read.set->views[0].annotations.size(), 1u);
+  EXPECT_EQ(read.set->views[0].annotations[0].text, "T");
+
+  const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(file_.GetBytes());
+  const auto parentOf = [&](const v5::C5ContainerEntry& entry) {
+    return rows.at(entry.dataRow.value()).parent;
+  };
+  const v5::C5ContainerEntry* drafting = file_.FindContainer("CATDrwCont");
+  ASSERT_NE(drafting, nullptr);
+  std::vector<std::string> beside;
+  std::vector<const v5::C5ContainerEntry*> annotationOwn;
+  for (const v5::C5ContainerEntry& entry : file_.GetContainers()) {
+    if (!entry.dataRow || &entry == drafting || parentOf(entry) != parentOf(*drafting)) continue;
+    beside.push_back(entry.name);
+    annotationOwn.push_back(&entry);
+  }
+  EXPECT_EQ(beside, (std::vector<std::string>{"V4AnndCont", "CATGEO3D", "CGMGeom", "CATMFBRP",
+                                              "CATDrwDefaultCont"}));
+  ASSERT_EQ(annotationOwn.size(), 5u);
+  EXPECT_EQ(annotationOwn[1]->size, 0u);
+  v5::C5GeomContext geometry;
+  ASSERT_EQ(geometry.Read(file_.ReadContainer(annotationOwn[2])), v5::GeometryStatus::kOk)
+      << geometry.GetError();
+  EXPECT_EQ(geometry.GetRecordCount(), 0);
+  EXPECT_EQ(file_.ReadContainer(annotationOwn[3]),
+            AnnotationTailStream(DocumentReleaseOf(GetParam())));
+  for (const v5::C5ContainerEntry* manager : {annotationOwn[0], annotationOwn[4]}) {
+    const v5::CC5SpecBlock block(file_.ReadContainer(manager), v5::SpecContainer::kDrawing);
+    EXPECT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << manager->name << block.GetError();
+  }
+}
+
+// A version by release, then nothing named.
+TEST(AnnotationTailStream, FollowsTheRelease) {
+  const struct {
+    int release;
+    std::uint8_t version;
+    std::size_t size;
+  } cases[] = {{10, 0x0A, 25}, {19, 0x0A, 25}, {20, 0x0C, 25}, {21, 0x0D, 29},
+               {22, 0x0D, 29}, {23, 0x0E, 33}, {24, 0x0F, 33}, {26, 0x0F, 33}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    const Bytes tail = AnnotationTailStream(DocumentReleaseOf(c.release - 10));
+    ASSERT_EQ(tail.size(), c.size);
+    EXPECT_EQ(tail[0], c.version);
+    EXPECT_EQ(tail[1], 0x00);
+    EXPECT_EQ(tail[2], 0x01);
+    EXPECT_TRUE(std::all_of(tail.begin() + 3, tail.end(), [](std::uint8_t b) { return b == 0; }));
   }
 }
 

@@ -35,8 +35,9 @@ struct DocumentIds {
   Guid root;
   Guid compound;
   // The containers that only the document itself refers to, in the order they are made, then
-  // those that a part holds only when it has named views, selection sets, materials or annotations.
-  std::array<Guid, 10> containers;
+  // those that a part holds only when it has named views, selection sets, materials or annotations
+  // (the annotations' six last).
+  std::array<Guid, 15> containers;
 };
 
 // From the clock and the random source. `path` is mixed in, so that documents drawn under a fixed

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "os/memory.h"
+#include "writer-v5/annotation/annotation_storage.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/cgr/scene_graph.h"
@@ -36,6 +37,8 @@ struct Container {
   Guid id;
   std::function<void(ByteSink&)> write;  // Its stream, a piece at a time.
   std::vector<std::string> flags = {};   // Without flags there are no property sets.
+  // In the storage of the container before it, with no property streams of its own.
+  bool besidePrevious = false;
 };
 
 // A stream of one piece, made when its container is written.
@@ -278,7 +281,45 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
                             return WriteFeatureStream(*drafting, release, links,
                                                       Names().drawing.classes);
                           })});
-    times.push_back(&directory_times::kPartAnnotations);
+    // The drafting objects' storage also holds the drafting standard, the annotations' own
+    // geometry and its naming, none of which our annotations fill.
+    const Guid& storageId = Ids().containers[9];
+    containers.push_back({"V4AnndCont",
+                          "CATFeatCont",
+                          Ids().containers[10],
+                          Whole([&] {
+                            return WriteFeatureStream(DraftingStandardManager(), release, links,
+                                                      Names().draftingStandard);
+                          }),
+                          {},
+                          true});
+    containers.push_back(
+        {"CATGEO3D", "CATContainer", Ids().containers[11], [](ByteSink&) {}, {}, true});
+    containers.push_back({"CGMGeom",
+                          "CATContainer",
+                          Ids().containers[12],
+                          Whole([&] {
+                            return GeometryStream(entities_.Geometry().Profile())
+                                .Serialize({Ids().document.time, storageId.ToBytes()});
+                          }),
+                          {},
+                          true});
+    containers.push_back({"CATMFBRP",
+                          "CATContainer",
+                          Ids().containers[13],
+                          Whole([&] { return AnnotationTailStream(release); }),
+                          {},
+                          true});
+    containers.push_back({"CATDrwDefaultCont",
+                          "CATDrwCont",
+                          Ids().containers[14],
+                          Whole([&] {
+                            return WriteFeatureStream(AnnotationCatalogManager(), release, links,
+                                                      Names().catalogManager);
+                          }),
+                          {},
+                          true});
+    for (int i = 0; i < 6; ++i) times.push_back(&directory_times::kPartAnnotations);
   }
 
   ContainerDeclaration compound{"CATCompoundCont", "CATContainer", Ids().compound};
@@ -294,11 +335,16 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
       !release.HasBlocks()};
   ContainerFile file =
       BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
+  ContainerFile::Entry storage = ContainerFile::kRoot;
   for (std::size_t i = 0; i < containers.size(); ++i) {
     Container& container = containers[i];
     const directory_times::GroupTimes& group = *times[i];
     const std::string name = container.id.StorageName();
-    const ContainerFile::Entry storage = file.AddStorage(kDocumentStorage, name, group.storage);
+    if (container.besidePrevious) {
+      file.AddStream(storage, "Cont_" + name, group.streams, container.write);
+      continue;
+    }
+    storage = file.AddStorage(kDocumentStorage, name, group.storage);
     file.AddStream(storage, "Cont_" + name, group.streams, container.write);
     file.AddStream(storage, kStoragePropertyName, group.property,
                    StorageProperty(container, release));

@@ -1,0 +1,18 @@
+// annotation_storage.h: the containers that sit beside a part's drafting objects in one storage.
+#pragma once
+#include "common/bytes.h"
+#include "writer-v5/document/feature.h"
+#include "writer-v5/document/release.h"
+
+namespace quilmora::writer {
+
+// The naming stream of the annotations' own geometry, which holds none: a version by release,
+// then nothing named.
+Bytes AnnotationTailStream(const DocumentRelease& release);
+
+// The managers that open the drafting-standard container and the annotation catalogue
+// container: each a catalogue manager alone.
+FeatureList DraftingStandardManager();
+FeatureList AnnotationCatalogManager();
+
+}  // namespace quilmora::writer
