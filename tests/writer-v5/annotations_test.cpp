@@ -67,7 +67,8 @@ class AnnotationsTest : public WriterSession, public testing::WithParamInterface
   std::optional<v5::CC5SpecBlock> part_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Writer, AnnotationsTest, testing::Values(0, 2, 5, 6, 7, 8, 12, 16),
+INSTANTIATE_TEST_SUITE_P(Writer, AnnotationsTest,
+                         testing::Values(0, 1, 2, 3, 5, 6, 7, 8, 9, 12, 16),
                          [](const testing::TestParamInfo<int>& info) {
                            return "V5R" + std::to_string(10 + info.param);
                          });
@@ -168,6 +169,19 @@ TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
   }
 }
 
+// The identifier that names a container's stream, as "Cont_" and its storage's name.
+Guid StorageIdOf(std::string_view stream) {
+  std::array<std::uint32_t, 4> words{};
+  std::size_t at = std::string_view("Cont_").size();
+  for (std::uint32_t& word : words) {
+    const std::size_t end = std::min(stream.find('_', at), stream.size());
+    word = static_cast<std::uint32_t>(
+        std::stoul(std::string(stream.substr(at, end - at)), nullptr, 16));
+    at = end + 1;
+  }
+  return {words[0], words[1], words[2], words[3]};
+}
+
 // The drafting objects share their storage with five containers of their own, as in real parts.
 TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   const std::string path = CreatePart("storage.CATPart", GetParam());
@@ -204,9 +218,38 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   EXPECT_EQ(geometry.GetRecordCount(), 0);
   EXPECT_EQ(file_.ReadContainer(annotationOwn[3]),
             AnnotationTailStream(DocumentReleaseOf(GetParam())));
-  for (const v5::C5ContainerEntry* manager : {annotationOwn[0], annotationOwn[4]}) {
-    const v5::CC5SpecBlock block(file_.ReadContainer(manager), v5::SpecContainer::kDrawing);
-    EXPECT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << manager->name << block.GetError();
+  // Each manager is identified in full beside the storage, and states its links' version and,
+  // for the drafting standard, the document's first link; through V5R16 its parent is 222.
+  const bool flat = GetParam() <= 6;
+  const Guid storage = StorageIdOf(rows.at(drafting->dataRow.value()).name);
+  const struct {
+    const v5::C5ContainerEntry* container;
+    std::uint8_t serialOffset;
+    Bytes links;
+  } managers[] = {
+      {annotationOwn[0], 5, {0xE0, 0x67, 0xE8, 0xE0, 0x18}},
+      {annotationOwn[4], 14, {0x80, 0xD9, 0x19, 0x00, 0x00, 0xE8, 0xE0, 0x18}},
+  };
+  for (const auto& manager : managers) {
+    SCOPED_TRACE(manager.container->name);
+    const Bytes stream = file_.ReadContainer(manager.container);
+    const v5::CC5SpecBlock block(stream, v5::SpecContainer::kDrawing);
+    EXPECT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
+    Guid id = storage;
+    id.serial += manager.serialOffset;
+    Bytes identifier{0xFE, 0xF6};
+    for (const std::uint8_t byte : id.ToBytes()) identifier.push_back(byte);
+    EXPECT_NE(std::ranges::search(stream, identifier).begin(), stream.end());
+    const bool drafts = manager.serialOffset == 5;
+    Bytes value = drafts ? Bytes{0x82, 0x81, 0x82, 0xE8, 0x01, 0x6F} : Bytes{0x81};
+    if (drafts && !flat) value.push_back(0x81);
+    value.push_back(0xFE);
+    if (flat) value.insert(value.end(), {0xDE, 0x04, 0xFE, 0xFE});
+    const auto at = std::ranges::search(stream, manager.links).begin();
+    ASSERT_NE(at, stream.end());
+    // Past the name's number, which follows the version.
+    const auto valueAt = at + static_cast<std::ptrdiff_t>(manager.links.size()) + 1;
+    EXPECT_EQ(Bytes(valueAt, std::min(valueAt + std::ssize(value), stream.end())), value);
   }
 }
 

@@ -6,7 +6,12 @@
 namespace quilmora::writer {
 namespace {
 
-constexpr FeatureStamps kManagerStamps{0x2C, 0x4E0D6D43, 0x4E0D6D43, ShortId{0x4E0D6D43, 0x49}};
+// The managers are identified in full, by numbers beside the storage's own.
+FeatureStamps ManagerStamps(Guid storage, std::uint32_t offset) {
+  constexpr std::uint32_t kCreated = 0x4E0D6D43;
+  storage.serial += offset;
+  return {0x2C, kCreated, kCreated, storage};
+}
 
 struct TailForm {
   std::uint8_t version;
@@ -33,15 +38,16 @@ Bytes AnnotationTailStream(const DocumentRelease& release) {
   return out.Release();
 }
 
-FeatureList DraftingStandardManager() {
+FeatureList DraftingStandardManager(const Guid& storage) {
   FeatureList list;
-  list.Add(MakeCatalogManager(kManagerStamps, 1, {}));
+  // Its one link is the document's first, the literals' catalogue.
+  list.Add(MakeCatalogManager(ManagerStamps(storage, 5), 0xF67, {FileRef{1}}));
   return list;
 }
 
-FeatureList AnnotationCatalogManager() {
+FeatureList AnnotationCatalogManager(const Guid& storage) {
   FeatureList list;
-  list.Add(MakeCatalogManager(kManagerStamps, 1, {}));
+  list.Add(MakeCatalogManager(ManagerStamps(storage, 14), 0x19D9, {}));
   return list;
 }
 

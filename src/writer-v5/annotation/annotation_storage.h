@@ -2,6 +2,7 @@
 #pragma once
 #include "common/bytes.h"
 #include "writer-v5/document/feature.h"
+#include "writer-v5/document/guid.h"
 #include "writer-v5/document/release.h"
 
 namespace quilmora::writer {
@@ -11,8 +12,9 @@ namespace quilmora::writer {
 Bytes AnnotationTailStream(const DocumentRelease& release);
 
 // The managers that open the drafting-standard container and the annotation catalogue
-// container: each a catalogue manager alone.
-FeatureList DraftingStandardManager();
-FeatureList AnnotationCatalogManager();
+// container, each a catalogue manager alone, identified by the number that `storage` (the
+// drafting objects' own) gives it.
+FeatureList DraftingStandardManager(const Guid& storage);
+FeatureList AnnotationCatalogManager(const Guid& storage);
 
 }  // namespace quilmora::writer

@@ -284,41 +284,25 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     // The drafting objects' storage also holds the drafting standard, the annotations' own
     // geometry and its naming, none of which our annotations fill.
     const Guid& storageId = Ids().containers[9];
-    containers.push_back({"V4AnndCont",
-                          "CATFeatCont",
-                          Ids().containers[10],
-                          Whole([&] {
-                            return WriteFeatureStream(DraftingStandardManager(), release, links,
-                                                      Names().draftingStandard);
-                          }),
-                          {},
-                          true});
-    containers.push_back(
-        {"CATGEO3D", "CATContainer", Ids().containers[11], [](ByteSink&) {}, {}, true});
-    containers.push_back({"CGMGeom",
-                          "CATContainer",
-                          Ids().containers[12],
-                          Whole([&] {
-                            return GeometryStream(entities_.Geometry().Profile())
-                                .Serialize({Ids().document.time, storageId.ToBytes()});
-                          }),
-                          {},
-                          true});
-    containers.push_back({"CATMFBRP",
-                          "CATContainer",
-                          Ids().containers[13],
-                          Whole([&] { return AnnotationTailStream(release); }),
-                          {},
-                          true});
-    containers.push_back({"CATDrwDefaultCont",
-                          "CATDrwCont",
-                          Ids().containers[14],
-                          Whole([&] {
-                            return WriteFeatureStream(AnnotationCatalogManager(), release, links,
-                                                      Names().catalogManager);
-                          }),
-                          {},
-                          true});
+    const auto beside = [&](std::string_view name, std::string_view base, const Guid& id,
+                            std::function<void(ByteSink&)> write) {
+      containers.push_back({name, base, id, std::move(write), {}, true});
+    };
+    const auto manager = [&](FeatureList list, NameTable& names) {
+      return Whole(
+          [&, list = std::move(list)] { return WriteFeatureStream(list, release, links, names); });
+    };
+    beside("V4AnndCont", "CATFeatCont", Ids().containers[10],
+           manager(DraftingStandardManager(storageId), Names().draftingStandard));
+    beside("CATGEO3D", "CATContainer", Ids().containers[11], [](ByteSink&) {});
+    beside("CGMGeom", "CATContainer", Ids().containers[12], Whole([&] {
+             return GeometryStream(entities_.Geometry().Profile())
+                 .Serialize({Ids().document.time, storageId.ToBytes()});
+           }));
+    beside("CATMFBRP", "CATContainer", Ids().containers[13],
+           Whole([&] { return AnnotationTailStream(release); }));
+    beside("CATDrwDefaultCont", "CATDrwCont", Ids().containers[14],
+           manager(AnnotationCatalogManager(storageId), Names().catalogManager));
     for (int i = 0; i < 6; ++i) times.push_back(&directory_times::kPartAnnotations);
   }
 
