@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "common/byte_cursor.h"
 #include "model-v5/annotation/records.h"
 #include "model-v5/container/doc_prop.h"
 #include "model-v5/documents/layer_filters.h"
@@ -218,10 +219,43 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   EXPECT_EQ(geometry.GetRecordCount(), 0);
   EXPECT_EQ(file_.ReadContainer(annotationOwn[3]),
             AnnotationTailStream(DocumentReleaseOf(GetParam())));
+  // The storage lists its eight streams from the last to the first, numbered down from its own
+  // row's number plus eight: 38 in a part without selection sets, materials or named views.
+  const Guid storage = StorageIdOf(rows.at(drafting->dataRow.value()).name);
+  const auto table = std::ranges::find(rows, storage.StorageName(), &test::RawDirectoryRow::name);
+  ASSERT_NE(table, rows.end());
+  ASSERT_EQ(table->data.size(), 570u);
+  ByteCursor in(table->data, ByteOrder::kBig);
+  EXPECT_EQ(in.U32(), 570u);
+  in.Skip(3);
+  in.SetOrder(ByteOrder::kLittle);
+  constexpr int kRow = 38;
+  EXPECT_EQ(in.U16(), kRow);
+  in.Skip(2);
+  EXPECT_EQ(in.U32(), 8u);
+  std::vector<std::string> children;
+  for (int child = 8; child >= 1; --child) {
+    in.Skip(4);  // The length of the record, counted from the next field.
+    EXPECT_EQ(in.U16(), kRow + child);
+    EXPECT_EQ(in.U32(), 2u);
+    const std::size_t units = in.U16() / 2u;
+    std::string name;
+    for (std::size_t i = 0; i < units && in.Remaining() >= 2; ++i)
+      if (const std::uint16_t unit = in.U16(); unit > 3) name += static_cast<char>(unit);
+    children.push_back(name);
+    if (child > 1) in.Skip(2);
+  }
+  std::vector<std::string> expected;
+  for (const auto* entry :
+       {annotationOwn[4], annotationOwn[3], annotationOwn[2], annotationOwn[1], annotationOwn[0]})
+    expected.push_back("Cont_" + StorageIdOf(rows.at(entry->dataRow.value()).name).StorageName());
+  expected.insert(expected.end(),
+                  {"CATPropertySets", "CATStorageProperty", "Cont_" + storage.StorageName()});
+  EXPECT_EQ(children, expected);
+
   // Each manager is identified in full beside the storage, and states its links' version and,
   // for the drafting standard, the document's first link; through V5R16 its parent is 222.
   const bool flat = GetParam() <= 6;
-  const Guid storage = StorageIdOf(rows.at(drafting->dataRow.value()).name);
   const struct {
     const v5::C5ContainerEntry* container;
     std::uint8_t serialOffset;

@@ -2,6 +2,8 @@
 // as the real files of each release hold them. V5R10 has layouts of its own, V5R12 names its
 // objects for people, and streams with blocks (from V5R17) keep generic lists.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "writer-v5/document/release.h"
@@ -80,6 +82,22 @@ struct AnnotationRelease {
   constexpr bool ListsItself() const { return index == 6 || generic; }
   // How a capture's view closes in streams without blocks.
   constexpr std::string_view CaptureViewEnd() const { return index < 6 ? "8181" : "81"; }
+
+  // Of the annotation storage.
+  // The naming of the annotations' own geometry: a version, 00 01, then zero bytes.
+  struct NamingTail {
+    std::uint8_t version;
+    std::size_t zeros;
+  };
+  constexpr NamingTail EmptyNaming() const {
+    if (index <= 9) return {0x0A, 22};
+    if (index == 10) return {0x0C, 22};
+    if (index <= 12) return {0x0D, 26};
+    return {static_cast<std::uint8_t>(index == 13 ? 0x0E : 0x0F), 30};
+  }
+  // The project flags of the drafting objects' container were read at V5R11 and at V5R19 to
+  // V5R21; the later ones are taken to come with V5R16.
+  constexpr bool HasLaterDraftingFlags() const { return index >= 6; }
 
  private:
   constexpr bool IsFirst() const { return index == 0; }

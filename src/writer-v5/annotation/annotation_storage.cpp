@@ -2,6 +2,7 @@
 #include "writer-v5/annotation/annotation_storage.h"
 
 #include "common/byte_writer.h"
+#include "writer-v5/annotation/annotation_release.h"
 
 namespace quilmora::writer {
 namespace {
@@ -13,29 +14,22 @@ FeatureStamps ManagerStamps(Guid storage, std::uint32_t offset) {
   return {0x2C, kCreated, kCreated, storage};
 }
 
-struct TailForm {
-  std::uint8_t version;
-  std::size_t zeros;
-};
-
-TailForm TailFormOf(const DocumentRelease& release) {
-  if (release.number <= 19) return {0x0A, 22};
-  if (release.number == 20) return {0x0C, 22};
-  if (release.number <= 22) return {0x0D, 26};
-  if (release.number == 23) return {0x0E, 30};
-  return {0x0F, 30};
-}
-
 }  // namespace
 
 Bytes AnnotationTailStream(const DocumentRelease& release) {
-  const TailForm form = TailFormOf(release);
+  const AnnotationRelease::NamingTail form = AnnotationRelease(release).EmptyNaming();
   ByteWriter out;
   out.U8(form.version);
   out.U8(0x00);
   out.U8(0x01);
   out.Fill(form.zeros);
   return out.Release();
+}
+
+std::vector<std::string> DraftingFlags(const DocumentRelease& release) {
+  if (AnnotationRelease(release).HasLaterDraftingFlags())
+    return {"MirrorConts_OK", "Drafting CXR16"};
+  return {"Drafting CXR10", "MirrorConts_OK"};
 }
 
 FeatureList DraftingStandardManager(const Guid& storage) {

@@ -280,7 +280,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], Whole([&] {
                             return WriteFeatureStream(*drafting, release, links,
                                                       Names().drawing.classes);
-                          })});
+                          }),
+                          DraftingFlags(release)});
     // The drafting objects' storage also holds the drafting standard, the annotations' own
     // geometry and its naming, none of which our annotations fill.
     const Guid& storageId = Ids().containers[9];
