@@ -626,10 +626,42 @@ Answer<CC5Shape> CC5PatternCore::GetTool(std::size_t index) const {
   return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**tool.value)));
 }
 
+namespace {
+
+// A plane or point that the factory reads no kind of is a reader it could not make.
+Answer<CC5Shape> FactoryReaderOf(const CC5Shape& shape, const Answer<const CC5SpecObject*>& node) {
+  Answer<CC5Shape> reader = shape.ReaderOf(node);
+  if (reader.status == FeatureStatus::kNoReader) reader.status = FeatureStatus::kNoFactoryReader;
+  return reader;
+}
+
+}  // namespace
+
+Answer<CC5Shape> CC5Mirror::GetMirrorPlane() const {
+  constexpr StatusMap kNoPlane{FeatureStatus::kNoNode, FeatureStatus::kNoNode,
+                               FeatureStatus::kNoNode, FeatureStatus::kNoNode};
+  return FactoryReaderOf(shape_, Follow(node_, {{"SymPlane"}}, kNoPlane));
+}
+
+Answer<int> CC5Pattern::GetInstanceRotation() const {
+  if (node_ != nullptr && !node_->HasAttribute("InstanceRotation")) return Answer<int>::Of(0);
+  return ReadInt(node_, "InstanceRotation");
+}
+
+Answer<CC5Shape> CC5Pattern::GetOrigin() const {
+  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+  const auto origin = Follow(node_, {{"OriginPoint"}});
+  if (!origin.IsDone()) return Fail<CC5Shape>(FeatureStatus::kDone);
+  return FactoryReaderOf(shape_, origin);
+}
+
 Answer<CC5Shape> CC5Mirror::GetMirroredBody() const {
   if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
-  if (!node_->GetObjects("ListSpec").empty()) return Fail<CC5Shape>(FeatureStatus::kAbsent);
-  const auto body = Follow(node_, {{"ResultIN"}});
+  const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
+  if (list == nullptr) return Fail<CC5Shape>(FeatureStatus::kMissing);
+  // A mirror of features repeats no body: done, with no reader.
+  if (!list->value.Objects().empty()) return Fail<CC5Shape>(FeatureStatus::kDone);
+  const auto body = Follow(node_, {{"ResultIN"}}, kAbsentIfAny);
   if (!body.IsDone()) return Fail<CC5Shape>(body.status);
   return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**body.value)));
 }

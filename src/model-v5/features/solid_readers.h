@@ -259,11 +259,11 @@ class CC5Mirror {
  public:
   explicit CC5Mirror(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
 
-  Answer<CC5Shape> GetMirrorPlane() const { return shape_.ReaderOf(Follow(node_, {{"SymPlane"}})); }
+  Answer<CC5Shape> GetMirrorPlane() const;
   // The features that it repeats; none when it mirrors the body.
   Answer<int> GetMirroredItemCount() const;
   Answer<CC5Shape> GetMirroredItem(std::size_t index) const;
-  // The body that it repeats when it lists no features; kAbsent when it lists some.
+  // The body that it repeats when its feature list is empty; done with none when it lists some.
   Answer<CC5Shape> GetMirroredBody() const;
   Answer<int> IsActive() const;
   Answer<int> IsShown() const;
@@ -301,9 +301,9 @@ class CC5Pattern {
   // Circular: 1 unless "AxialSens" is 0.
   Answer<int> GetAxialReverse() const;
   // Circular: whether each instance turns with the rotation.
-  Answer<int> GetInstanceRotation() const { return ReadInt(node_, "InstanceRotation"); }
-  // Circular: the point about which the instances are placed, if one is given.
-  Answer<CC5Shape> GetOrigin() const { return shape_.ReaderOf(Follow(node_, {{"OriginPoint"}})); }
+  Answer<int> GetInstanceRotation() const;
+  // Circular: the point about which the instances are placed; done with none when none is given.
+  Answer<CC5Shape> GetOrigin() const;
   // The positions of the grid, from 1, whose instances are not kept.
   Answer<std::vector<int>> GetRemovedInstances() const;
   // Rectangular: the sense along each direction.

@@ -265,6 +265,7 @@ TEST_F(FeatureAttributesTest, EachReaderReadsWhatItsOperationsName) {
   const Ref bodyMirror = Add({kDesign, 30}, "Mirror");
   tree_.Set(bodyMirror, "SymPlane", Refs{plane});
   tree_.Set(bodyMirror, "ResultIN", Refs{shaft});
+  tree_.Set(bodyMirror, "ListSpec", std::monostate{});  // Lists no features.
 
   const Ref set = Add({catalog::kMechanical, 77}, "Open_body");
   Add(kLine, "Line", set);

@@ -362,6 +362,67 @@ TEST_F(FeatureReaders, APatternsItemIsUnderItemWhenItsListHasNoValue) {
   EXPECT_EQ(list.GetItem(1).value->GetNode(), Node(other));
 }
 
+TEST_F(FeatureReaders, AMirrorAndACircularPatternTellWhatTheyLackByStatus) {
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+  // A plane of the sketcher's kind, which the factory reads no kind of.
+  const Ref unread = tree_.Add(spec_type::kPlane3d, "Plane", kPartBody);
+  const auto mirror = [&](std::optional<Ref> plane, std::optional<TreeBuilder::Value> list,
+                          bool withInput) {
+    const Ref node = tree_.Add({catalog::kPartDesign, 30}, "Mirror", kPartBody);
+    if (plane) tree_.Set(node, "SymPlane", Refs{*plane});
+    if (list) tree_.Set(node, "ListSpec", *list);
+    if (withInput) tree_.Set(node, "ResultIN", Refs{pad});
+    return node;
+  };
+  const auto circular = [&](std::optional<Ref> origin, std::optional<TreeBuilder::Value> turns) {
+    const Ref node = tree_.Add(spec_type::kCircPattern, "CircPattern", kPartBody);
+    if (origin) tree_.Set(node, "OriginPoint", Refs{*origin});
+    if (turns) tree_.Set(node, "InstanceRotation", *turns);
+    return node;
+  };
+  const Ref ofFeatures = mirror(pad, Refs{pad}, true);
+  const Ref ofBody = mirror(unread, std::monostate{}, true);
+  const Ref unlisted = mirror(std::nullopt, std::nullopt, true);
+  const Ref noInput = mirror(std::nullopt, std::monostate{}, false);
+  const Ref plainPattern = circular(std::nullopt, std::nullopt);
+  const Ref placedPattern = circular(pad, 1);
+  const Ref oddPattern = circular(unread, std::monostate{});
+  const Ref textPattern = circular(std::nullopt, std::string("1"));
+
+  struct Row {
+    Ref node;
+    FeatureStatus plane, body;
+    const CC5SpecObject* input;
+  };
+  const Row rows[] = {
+      {ofFeatures, FeatureStatus::kDone, FeatureStatus::kDone, nullptr},
+      {ofBody, FeatureStatus::kNoFactoryReader, FeatureStatus::kDone, Node(pad)},
+      {unlisted, FeatureStatus::kNoNode, FeatureStatus::kMissing, nullptr},
+      {noInput, FeatureStatus::kNoNode, FeatureStatus::kAbsent, nullptr},
+  };
+  for (const Row& row : rows) {
+    const CC5Mirror read(*Create(row.node));
+    EXPECT_EQ(read.GetMirrorPlane().status, row.plane) << row.node.id;
+    const Answer<CC5Shape> body = read.GetMirroredBody();
+    EXPECT_EQ(body.status, row.body) << row.node.id;
+    EXPECT_EQ(body.value ? body.value->GetNode() : nullptr, row.input) << row.node.id;
+  }
+
+  const CC5Pattern plain(*Create(plainPattern));
+  EXPECT_EQ(plain.GetOrigin().status, FeatureStatus::kDone);
+  EXPECT_FALSE(plain.GetOrigin().value);
+  EXPECT_EQ(plain.GetInstanceRotation().status, FeatureStatus::kDone);
+  EXPECT_EQ(plain.GetInstanceRotation().value, 0);
+  const CC5Pattern placed(*Create(placedPattern));
+  EXPECT_EQ(placed.GetOrigin().value->GetNode(), Node(pad));
+  EXPECT_EQ(placed.GetInstanceRotation().value, 1);
+  const CC5Pattern odd(*Create(oddPattern));
+  EXPECT_EQ(odd.GetOrigin().status, FeatureStatus::kNoFactoryReader);
+  EXPECT_EQ(odd.GetInstanceRotation().status, FeatureStatus::kNoValue);
+  EXPECT_EQ(CC5Pattern(*Create(textPattern)).GetInstanceRotation().status,
+            FeatureStatus::kWrongKind);
+}
+
 TEST_F(FeatureReaders, ARectangularPatternWithoutStatusesKeepsItsWholeGrid) {
   const auto grid = [&](bool withSite) {
     const Ref pattern = tree_.Add(spec_type::kRectPattern, "RectPattern", kPartBody);
