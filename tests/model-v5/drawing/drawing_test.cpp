@@ -685,6 +685,8 @@ TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
   EXPECT_EQ(std::tie(frame.lineType, frame.lineThickness, frame.frameType), std::tuple(4, 4, 81));
   EXPECT_EQ(read.GetBoxText(2, 1).value.value().first, "0.05");
   EXPECT_EQ(read.GetBoxText(1, 2).value.value().first, "A");
+  // Row 2 holds boxes 0 and 1 only.
+  EXPECT_EQ(read.GetBoxText(2, 2).status, DrwStatus::kOutOfRange);
   EXPECT_EQ(read.GetBoxText(3, 0).status, DrwStatus::kOutOfRange);
   EXPECT_EQ(read.GetUpperTextStyle().status, DrwStatus::kDone);
   const auto other = MakeDrwAnnotation(&At(bare), document);
