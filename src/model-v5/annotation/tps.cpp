@@ -335,9 +335,9 @@ int CC5TPSAnnotation::GetLeaderCount(int& count) const {
 int CC5TPSAnnotation::GetLeader(int index, Leader& leader) const {
   int count = 0;
   GetLeaderCount(count);
-  // An index equal to the count is past the end like any other.
-  if (index < 0 || index >= count) return status::kOutOfRange;
-  if (annotation_ == nullptr) return status::kMissing;
+  // Only an index beyond the count is out of range; the one equal to it has no item.
+  if (index < 0 || index > count) return status::kOutOfRange;
+  if (annotation_ == nullptr || index == count) return status::kMissing;
   std::unordered_set<int> visited{annotation_->GetId()};
   std::optional<Leader> read =
       ReadLeader(*annotation_->GetObjects("LeaderList")[static_cast<std::size_t>(index)], visited);

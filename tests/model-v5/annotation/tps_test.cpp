@@ -330,7 +330,9 @@ TEST(AnnotationSet, ReadsEachKind) {
   EXPECT_EQ(text->GetLeader(0, leader), status::kDone);
   EXPECT_EQ(leader.points, (std::vector<std::array<double, 2>>{{5, 5}, {6, 7}}));
   EXPECT_TRUE(leader.branches.empty());
-  EXPECT_EQ(text->GetLeader(1, leader), status::kOutOfRange);
+  EXPECT_EQ(text->GetLeader(1, leader), status::kMissing);  // The count: no such leader.
+  EXPECT_EQ(text->GetLeader(2, leader), status::kOutOfRange);
+  EXPECT_EQ(text->GetLeader(-1, leader), status::kOutOfRange);
 }
 
 TEST(AnnotationSet, TextStylesHoldAWidthRatioAfterLevel12) {
