@@ -51,6 +51,7 @@ struct Figures {
   int features = 0, valued = 0, lengths = 0, counts = 0, limits = 0, parameters = 0;
   int unknownTypes = 0, unknownCatalogues = 0, nodes = 0;
   int prisms = 0, prismsWithFaces = 0;  // Pads and pockets, and those whose result faces are found.
+  int patterns = 0, patternsWithItems = 0;  // Patterns that store an item, and those that show it.
   std::map<std::string, int, std::less<>> byKind;
 };
 
@@ -184,6 +185,16 @@ void CheckFeature(const CC5Shape& reader, double bound, Figures& figures) {
     const auto& xyz = std::get<std::vector<double>>(direction->value);
     EXPECT_NEAR(std::hypot(xyz[0], xyz[1], xyz[2]), 1.0, 1e-9) << where;
   }
+  // A pattern that stores what it repeats shows it.
+  if (kind == "RectPattern" || kind == "CircPatt") {
+    const CC5SpecObject& node = *reader.GetNode();
+    if (!node.GetObjects("Item").empty() || !node.GetObjects("ListSpec").empty()) {
+      ++figures.patterns;
+      const bool shown = read.Find("Item") != nullptr;
+      figures.patternsWithItems += shown ? 1 : 0;
+      EXPECT_TRUE(shown) << where;
+    }
+  }
   if (reader.GetFamily() == FeatureFamily::kPrism) {
     ++figures.prisms;
     figures.prismsWithFaces += read.Find("ResultFaceCount") != nullptr ? 1 : 0;
@@ -273,6 +284,8 @@ TEST(FeatureAttributesCorpus, EveryRealFeatureShowsWholeAndSaneValues) {
   for (const auto& [kind, count] : figures.byKind) fmt::print("  {:<20} {}\n", kind, count);
   fmt::print("pads and pockets {}, with their result faces {}\n", figures.prisms,
              figures.prismsWithFaces);
+  fmt::print("patterns that store an item {}, showing it {}\n", figures.patterns,
+             figures.patternsWithItems);
   EXPECT_GT(figures.features, 0);
   // The naming names the faces of nearly every real pad and pocket.
   EXPECT_GE(figures.prismsWithFaces, figures.prisms * 9 / 10);
