@@ -520,24 +520,36 @@ TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
   }
   EXPECT_GT(killed, 0) << "no kill left anything to remove";
 
-  fs::remove_all(out);
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit limit{.rlim_cur = 16 * 1024, .rlim_max = 16 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    execl(test::QuilmoraPath().c_str(), "quilmora", "export", (folder_ / "in").c_str(),
-          "--recursive", "-q", "-o", out.c_str(), nullptr);
-    _exit(127);
+  // Under a file size limit, a batch's workers and a run of one input alike: the signal that
+  // the limit sends must not end the run before it removes what it began.
+  const os::Path one = folder_ / "in" / "deep" / "pins.x_t";
+  for (const std::vector<std::string>& limited :
+       {std::vector<std::string>{"export", folder_ / "in", "--recursive", "-q", "-o", out},
+        std::vector<std::string>{"export", one, "-q", "-o", out / "pins.CATProduct"}}) {
+    SCOPED_TRACE(limited[1]);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    // Made before the fork: a child of a threaded process may not allocate.
+    std::vector<const char*> argv = {"quilmora"};
+    for (const std::string& word : limited) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit limit{.rlim_cur = 16 * 1024, .rlim_max = 16 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      execv(test::QuilmoraPath().c_str(), const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+      if (entry.is_regular_file()) written.push_back(entry.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>());
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
-  std::vector<std::string> written;
-  for (const auto& entry : fs::recursive_directory_iterator(out))
-    if (entry.is_regular_file()) written.push_back(entry.path().filename());
-  EXPECT_EQ(written, std::vector<std::string>());
 }
 
 }  // namespace
