@@ -30,8 +30,7 @@ TEST(Manager, OpensWhatIsThereEvenWhenItCannotBeRead) {
   EXPECT_EQ(missing.status, manager_status::kFileMissing);
   EXPECT_EQ(missing.document, nullptr);
   EXPECT_EQ(manager.OpenDrawing(gone).status, manager_status::kFileMissing);
-  EXPECT_EQ(manager.OpenDrawing(gone, DocumentType::kDrawing).status,
-            manager_status::kFileMissing);
+  EXPECT_EQ(manager.OpenDrawing(gone, DocumentType::kDrawing).status, manager_status::kFileMissing);
 
   for (const std::string& path : {text, damaged}) {
     SCOPED_TRACE(path);
