@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/text.h"
 #include "model-v5/annotation/tps_set.h"
@@ -187,7 +188,11 @@ void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& opt
     problems_.push_back(fmt::format("its {} cannot be read: {}", route.content, block.GetError()));
     state_ = library_state::Combine(state_, route.failure);
   };
+  // A scene or tolerancing container may be read early, to choose among drawings or scene
+  // products; one that failed then is not read, nor its damage told, again.
+  std::set<const C5ContainerEntry*> tried;
   const auto load = [&](const SideRoute& route, const C5ContainerEntry& entry) {
+    if (!tried.insert(&entry).second) return;
     std::unique_ptr<CC5SpecBlock> block = read(entry, route.kind);
     if (block->GetStatus() == SpecReadStatus::kDamaged) return fail(route, *block);
     sideContainers_[route.kind] = std::move(block);

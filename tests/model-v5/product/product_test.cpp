@@ -271,6 +271,63 @@ TEST(CC5ProdApp, DamageBesideTheStructureNamesItsContainer) {
 // Each attribute of each extension that a manager lists gives the node a value under its name: the
 // first of an int, double or text list, and nothing for an empty list or one of objects. A name
 // that recurs keeps every value, in order.
+// A tolerancing read early, to choose between two drawings, is damaged: it is read, and told,
+// once. A real document is made to hold such containers by renaming two of its own.
+TEST(CC5ProdApp, ATolerancingReadToChooseADrawingIsToldOnce) {
+  SKIP_WITHOUT_CORPUS();
+  std::vector<test::CorpusCase> documents = test::CorpusCases("annotated");
+  std::ranges::copy(test::CorpusCases("product"), std::back_inserter(documents));
+  const os::TemporaryFolder folder;
+  const auto replaceAll = [](std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+      text.replace(at, from.size(), to);
+  };
+  int tried = 0;
+  for (const test::CorpusCase& real : documents) {
+    C5File file;
+    if (file.Open(real.path) != file_status::kOk) continue;
+    // A drawing; after it a container whose name is as long, to be a second drawing; after that
+    // one whose name has room for the tolerancing's, to be the only tolerancing, damaged.
+    const auto& all = file.GetContainers();
+    const auto after = [&](auto from, std::string_view name) {
+      return std::find_if(from, all.end(), [&](const C5ContainerEntry& entry) {
+        return entry.name == name && entry.size >= 64;
+      });
+    };
+    const auto drawing = after(all.begin(), "CATDrwCont");
+    if (drawing == all.end()) continue;
+    const auto second = after(drawing, "V4AnndCont");
+    if (second == all.end()) continue;
+    const auto tolerancing = after(second, "CATMaterialCont");
+    if (tolerancing == all.end()) continue;
+    SCOPED_TRACE(real.path.string());
+    const Bytes side = file.ReadContainer(&*tolerancing);
+    std::string bytes(AsText(file.GetBytes()));
+    const std::size_t at = bytes.find(AsText(side));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 20, side.size() - 40, side.size() - 40, '\x7F');
+    replaceAll(bytes, "CATTTRSCont", "CATTTRSCunt");
+    replaceAll(bytes, "V4AnndCont", "CATDrwCont");
+    replaceAll(bytes, std::string_view("CATMaterialCont\0", 16),
+               std::string_view("CATTTRSCont\0\0\0\0\0", 16));
+    const os::Path copy = folder / real.path.filename();
+    test::WriteText(copy.string(), bytes);
+
+    const CC5ProdApp reader(copy, {.readAnnotations = true}, true);
+    ASSERT_NE(reader.GetRoot(), nullptr);
+    EXPECT_EQ(reader.GetSideContainer(SpecContainer::kTolerancing), nullptr);
+    EXPECT_EQ(reader.GetState(), 1005);
+    EXPECT_EQ(std::ranges::count_if(reader.GetProblems(),
+                                    [](const std::string& problem) {
+                                      return problem.starts_with("its tolerances cannot be read");
+                                    }),
+              1);
+    ++tried;
+    break;
+  }
+  EXPECT_GT(tried, 0);
+}
+
 TEST(CC5ProdApp, ExtensionsGiveTheirNodeAValueForEachAttribute) {
   SpecTreeBuilder tree(SpecContainer::kElectrical);
   using Values = SpecTreeBuilder::Value;
