@@ -100,15 +100,11 @@ int CC5Shape::GetShapeKind() const {
 std::vector<int> CC5Shape::GetResultFaces() const {
   if (node_ == nullptr || context_ == nullptr || !context_->scopeFaces) return {};
   if (!OffersResultFaces(*kind_, model_)) return {};
-  // A technological result lists its faces itself.
+  // A technological result lists its faces itself, each id counted as listed.
   if (model_ == HoleModel::kTechnoResult) {
-    std::vector<int> faces;
     const CC5SpecAttribute* listed = node_->FindAttribute("TechnoResultFaces");
-    for (const int id : listed != nullptr ? listed->value.Ints() : std::span<const int>())
-      if (context_->entities != nullptr && context_->entities->FindFace(id) != nullptr &&
-          std::ranges::find(faces, id) == faces.end())
-        faces.push_back(id);
-    return faces;
+    if (listed == nullptr) return {};
+    return {listed->value.Ints().begin(), listed->value.Ints().end()};
   }
   // A hole of the design model has the faces of its own scope only, whatever its result holds.
   if (kind_->family == FeatureFamily::kHole) return context_->scopeFaces(*node_);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include <fmt/core.h>
+
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/entity_types.h"
 #include "model-v5/entities/face.h"
@@ -367,7 +369,9 @@ Answer<Dimension> CC5Hole::GetCounterAngle() const {
 }
 
 Answer<int> CC5Hole::GetCounterMode() const {
-  if (IsTechno() || CounterType() != kHoleCounterSunk) return Fail<int>(FeatureStatus::kAbsent);
+  if (CounterType() != kHoleCounterSunk) return Fail<int>(FeatureStatus::kAbsent);
+  // A technological result keeps no mode: it is told as unknown, not as a failure.
+  if (IsTechno()) return Answer<int>::Of(-1);
   const auto counter = Follow(node_, {{"TypeObject", 0, kHoleCounterSunk}});
   if (!counter.IsDone()) return Fail<int>(counter.status);
   const Answer<int> mode = ReadInt(*counter.value, "Mode");
@@ -448,15 +452,78 @@ Answer<std::vector<const CC5SpecObject*>> CC5Thread::GetParameterNodes(bool all)
   return ParameterNodesOf(node_, model_, all);
 }
 
-Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
-  Answer<KnowledgeParameter> read = ReadKnowledgeParameter(literal);
-  // Holes and threads keep a boolean as the integer that is stored.
-  if (read.value && read.value->kind == ParameterKind::kBoolean) {
-    read.value->kind = ParameterKind::kInteger;
-    read.value->values = {literal.GetLiteralValue().Ints().front()};
-    read.status = FeatureStatus::kDone;
+namespace {
+
+// A hole's parameter takes its kind from its type, not from what happens to be stored.
+ParameterKind HoleParameterKind(std::string_view typeName) {
+  if (typeName == "LENGTH" || typeName == "ANGLE" || typeName == "Real")
+    return ParameterKind::kReal;
+  return typeName == "String" ? ParameterKind::kText : ParameterKind::kInteger;
+}
+
+bool HoldsKind(const CC5SpecVal& value, ParameterKind kind) {
+  switch (kind) {
+    case ParameterKind::kReal:
+      return value.Holds<CC5SpecValDouble>();
+    case ParameterKind::kText:
+      return value.Holds<CC5SpecValString>();
+    default:
+      return value.Holds<CC5SpecValInt>();
   }
-  return read;
+}
+
+std::vector<ParameterValue> ValuesOf(const CC5SpecVal& value, ParameterKind kind) {
+  std::vector<ParameterValue> values;
+  if (kind == ParameterKind::kReal)
+    values.assign(value.Doubles().begin(), value.Doubles().end());
+  else if (kind == ParameterKind::kInteger)
+    values.assign(value.Ints().begin(), value.Ints().end());
+  else
+    for (const std::string_view text : value.Strings()) values.emplace_back(std::string(text));
+  return values;
+}
+
+std::string HoleParameterName(const CC5SpecObject& literal) {
+  if (literal.HasAttribute("name")) {
+    const std::span<const std::string_view> given = literal.GetValue("name").Strings();
+    if (!given.empty() && !given.front().empty()) return std::string(given.front());
+    return std::string(literal.GetName());
+  }
+  if (literal.GetInstanceNumber() == 0) return std::string(literal.GetName());
+  return fmt::format("{}.{}", literal.GetName(), literal.GetInstanceNumber());
+}
+
+}  // namespace
+
+Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
+  using A = Answer<KnowledgeParameter>;
+  KnowledgeParameter parameter{.name = HoleParameterName(literal),
+                               .kind = ParameterKind::kInteger,
+                               .typeName = literal.GetTypeName()};
+  const CC5SpecVal& value = literal.GetLiteralValue();
+  if (value.GetCount() == 0) return A::Failed(FeatureStatus::kAbsent);
+  const ParameterKind kind = HoleParameterKind(parameter.typeName);
+  // A value of another kind than its type's is told by its name alone.
+  if (!HoldsKind(value, kind)) return A::Of(std::move(parameter));
+  if (const std::span<const double> tolerance = literal.GetValue("Tolerance").Doubles();
+      tolerance.size() >= 2)
+    parameter.tolerance = {tolerance[0], tolerance[1]};
+  parameter.kind = kind;
+  std::vector<ParameterValue> own = ValuesOf(value, kind);
+  own.resize(1);
+  const CC5SpecVal& choices = literal.GetValue("ListOfValues");
+  if (choices.GetCount() == 0) {
+    parameter.values = std::move(own);
+  } else if (HoldsKind(choices, kind)) {
+    // The values that it may take follow its own; a list of another kind gives none. Among
+    // choices an unset text is told apart from an empty one.
+    if (kind == ParameterKind::kText && std::get<std::string>(own.front()).empty())
+      own.front() = std::string("NULL");
+    parameter.values = std::move(own);
+    for (ParameterValue& choice : ValuesOf(choices, kind))
+      parameter.values.push_back(std::move(choice));
+  }
+  return A::Of(std::move(parameter));
 }
 
 Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {

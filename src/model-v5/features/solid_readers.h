@@ -203,7 +203,7 @@ class CC5Thread {
   HoleModel model_;
 };
 
-// A parameter of a hole or thread: as a body's, but a boolean is the integer that is stored.
+// A parameter of a hole or thread, of the kind that its type names; a boolean is an integer.
 Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal);
 
 // What every pattern shares: its items, tools and design intent.

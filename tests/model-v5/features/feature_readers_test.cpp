@@ -273,6 +273,60 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   EXPECT_EQ(ReadKnowledgeParameter(*Node(flag)).value->kind, ParameterKind::kBoolean);
 }
 
+// A hole's parameter is of the kind that its type names, whatever is stored, and lists only
+// choices of that kind.
+TEST_F(FeatureReaders, AHoleParameterTakesItsKindFromItsType) {
+  using Values = std::vector<ParameterValue>;
+  const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+  const struct {
+    SpecType type;
+    const char* name;
+    TreeBuilder::Value value, choices;
+    int instance;
+    const char* expectedName;
+    ParameterKind kind;
+    Values values;
+  } cases[] = {
+      {kLength, "Diameter", 25.0, std::vector<double>{10.0, 20.0}, 0, "Diameter",
+       ParameterKind::kReal, Values{25.0, 10.0, 20.0}},
+      {kInteger, "Count", 3, std::vector<double>{1.5}, 0, "Count", ParameterKind::kInteger,
+       Values{}},
+      {kInteger, "Count", 3, std::vector<int>{4}, 0, "Count", ParameterKind::kInteger,
+       Values{3, 4}},
+      {spec_type::kString, "Label", std::string(), std::vector<std::string>{"A", "B"}, 0, "Label",
+       ParameterKind::kText, Values{std::string("NULL"), std::string("A"), std::string("B")}},
+      {kLength, "Depth", 4.0, std::monostate{}, 2, "Depth.2", ParameterKind::kReal, Values{4.0}},
+      // A length stored as an integer is named, nothing more.
+      {kLength, "Odd", 7, std::monostate{}, 0, "Odd", ParameterKind::kInteger, Values{}},
+      {kBoolean, "Flag", 2, std::monostate{}, 0, "Flag", ParameterKind::kInteger, Values{2}},
+  };
+  for (const auto& row : cases) {
+    const Ref literal = tree_.AddLiteral(row.type, row.name, hole, row.value, row.instance);
+    if (!std::holds_alternative<std::monostate>(row.choices))
+      tree_.Set(literal, "ListOfValues", row.choices);
+  }
+  const std::vector<KnowledgeParameter> read = CC5Hole(*Create(hole)).GetParameters().value.value();
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].name, cases[i].expectedName) << i;
+    EXPECT_EQ(read[i].kind, cases[i].kind) << i;
+    EXPECT_EQ(read[i].values, cases[i].values) << i;
+  }
+}
+
+// A technological result lists its faces, counted as listed whether the part maps them or not.
+TEST_F(FeatureReaders, ATechnologicalHoleCountsTheFacesItListsAndKeepsNoCounterMode) {
+  const Ref sunk = tree_.Add(kTechnoHole, "CATTRHole", kPartBody);
+  tree_.Set(sunk, "HoleType", 3);
+  tree_.Set(sunk, "TechnoResultFaces", std::vector<int>{4, 5, 5, 9});
+  context_.scopeFaces = [](const CC5SpecObject&) { return std::vector<int>{7}; };
+  const CC5Shape reader = Reader(sunk);
+  EXPECT_EQ(reader.GetResultFaces(), (std::vector<int>{4, 5, 5, 9}));
+  const Answer<int> mode = CC5Hole(reader).GetCounterMode();
+  EXPECT_TRUE(mode.IsDone());
+  EXPECT_EQ(mode.value, -1);
+}
+
 // Without all of them, a hole or a thread lists only the literals whose header marks them.
 TEST_F(FeatureReaders, AHoleListsOnlyItsMarkedLiteralsWhenNotAskedForAll) {
   constexpr int kListed = 2;

@@ -152,8 +152,8 @@ TreeBuilder::Ref TreeBuilder::Add(v5::SpecType type, std::string name, Ref paren
 }
 
 TreeBuilder::Ref TreeBuilder::AddLiteral(v5::SpecType type, std::string name, Ref parent,
-                                         Value value) {
-  const Ref added = Add(type, std::move(name), parent, 0);
+                                         Value value, int instance) {
+  const Ref added = Add(type, std::move(name), parent, instance);
   At(added).literal = std::move(value);
   return added;
 }

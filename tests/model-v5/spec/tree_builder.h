@@ -25,7 +25,7 @@ class TreeBuilder {
 
   // Appends the object to its parent's feature list.
   Ref Add(v5::SpecType type, std::string name, Ref parent, int instance = 1);
-  Ref AddLiteral(v5::SpecType type, std::string name, Ref parent, Value value);
+  Ref AddLiteral(v5::SpecType type, std::string name, Ref parent, Value value, int instance = 0);
   void Set(Ref object, std::string attribute, Value value);
   void Append(Ref object, std::string attribute, Ref item);
   void SetParent(Ref object, Ref parent) { At(object).parent = parent.id; }
