@@ -174,21 +174,19 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   for (const char* library : {"Ambrisk", "Drevanta", "Ostrello", "Fennick"})
     std::filesystem::create_symlink(os::LibraryPath(library), os::LibraryPath(library, install));
   TheApp().SetInstallFolder(install);
-  prompt.messages.clear();
-  EXPECT_EQ(addin.BatchCat5ToSw(), host::S_FALSE);
-  EXPECT_EQ(addin.BatchSwToCat5(), host::S_FALSE);
-  const std::string missing =
-      (install / "tvxinteropmsgs").string() + " is not found in the installation directory.";
-  EXPECT_EQ(prompt.messages, (std::vector<std::string>{missing, missing}));
+  // Both batch commands refuse, each naming what is missing.
+  const auto batchesSay = [&](const std::string& missing) {
+    prompt.messages.clear();
+    EXPECT_EQ(addin.BatchCat5ToSw(), host::S_FALSE);
+    EXPECT_EQ(addin.BatchSwToCat5(), host::S_FALSE);
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{missing, missing}));
+  };
+  batchesSay((install / "tvxinteropmsgs").string() +
+             " is not found in the installation directory.");
   // With the catalogue there too, the folder of the dialogs' pictures is named last.
   std::filesystem::create_symlink(os::InstallationFolder() / "tvxinteropmsgs",
                                   install / "tvxinteropmsgs");
-  prompt.messages.clear();
-  EXPECT_EQ(addin.BatchCat5ToSw(), host::S_FALSE);
-  EXPECT_EQ(addin.BatchSwToCat5(), host::S_FALSE);
-  const std::string noImages =
-      (install / "images").string() + " folder is not found in the installation directory.";
-  EXPECT_EQ(prompt.messages, (std::vector<std::string>{noImages, noImages}));
+  batchesSay((install / "images").string() + " folder is not found in the installation directory.");
   TheApp().SetInstallFolder(os::InstallationFolder());
   bool disconnected = true;
   EXPECT_EQ(addin.DisconnectFromSW(&disconnected), host::E_NOTIMPL);
