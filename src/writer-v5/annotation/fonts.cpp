@@ -206,7 +206,10 @@ Feature MakeMappingTable(std::span<const std::string> usedFonts) {
   std::vector<int> indices(kFixedIndices.begin(), kFixedIndices.end());
   std::vector<std::string_view> seen;
   for (const std::string& font : usedFonts) {
-    if (std::ranges::find(seen, font) != seen.end()) continue;
+    // A font is used once whatever the case of its name, though only its exact name is known.
+    if (std::ranges::any_of(seen,
+                            [&](std::string_view name) { return EqualsIgnoringCase(name, font); }))
+      continue;
     const FontEntry entry = FindFont(font);
     numbers.push_back(kFirstUsedNumber + static_cast<int>(seen.size()));
     seen.push_back(font);

@@ -24,7 +24,8 @@ FontEntry FindFont(std::string_view displayName);
 Bytes FontDescription(std::string_view displayName);
 
 // The "DrwMappingTable" of a part's drafting standard: five lists that run in parallel, the fixed
-// fonts of the standard and then one entry for each font in `usedFonts`, in the order given.
+// fonts of the standard and then one entry for each font in `usedFonts`, in the order given, a name
+// that differs from an earlier one only in case taken as that one.
 Feature MakeMappingTable(std::span<const std::string> usedFonts);
 
 }  // namespace quilmora::writer

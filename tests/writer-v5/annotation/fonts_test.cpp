@@ -20,8 +20,8 @@ TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
   links.Require(catalog::kDraft);
   FeatureList features;
   features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
-  const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "Arial (TrueType)",
-                                      "arial (truetype)"};
+  const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "arial (truetype)",
+                                      "courier new (truetype)"};
   const FeatureId id = features.Add(MakeMappingTable(used));
   const v5::CC5SpecBlock block(WriteFeatureStream(features, release, links),
                                v5::SpecContainer::kDrawing);
@@ -34,7 +34,8 @@ TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
   const auto numbers = table.GetValue("DrwNumDescrV4").Ints();
   const auto indices = table.GetValue("DrwIndexOfFont").Ints();
   const auto attributes = table.GetValue("DrwFontAttr").Ints();
-  // The fixed 46, then three fonts: one known, and two that the table lacks (case counts).
+  // The fixed 46, then three fonts: one known, and two that the table lacks, since the look-up
+  // heeds case; a name that only differs in case from one listed before is that font again.
   for (const std::size_t size :
        {files.size(), v4Names.size(), numbers.size(), indices.size(), attributes.size()})
     EXPECT_EQ(size, 46u + 3u);
