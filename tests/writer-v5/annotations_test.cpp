@@ -209,15 +209,21 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
     beside.push_back(entry.name);
     annotationOwn.push_back(&entry);
   }
-  EXPECT_EQ(beside, (std::vector<std::string>{"V4AnndCont", "CATGEO3D", "CGMGeom", "CATMFBRP",
-                                              "CATDrwDefaultCont"}));
+  EXPECT_EQ(beside, (std::vector<std::string>{"V4AnndCont", "CATGEO3D", "CATDrwDefaultCont",
+                                              "CGMGeom", "CATMFBRP"}));
   ASSERT_EQ(annotationOwn.size(), 5u);
   EXPECT_EQ(annotationOwn[1]->size, 0u);
+  // One project flag through V5R16, two after.
+  const auto sets = std::ranges::find_if(rows, [&](const test::RawDirectoryRow& row) {
+    return row.name.ends_with("CATPropertySets") && row.parent == parentOf(*drafting);
+  });
+  ASSERT_NE(sets, rows.end());
+  EXPECT_EQ(sets->data.size(), GetParam() <= 6 ? 72u : 94u);
   v5::C5GeomContext geometry;
-  ASSERT_EQ(geometry.Read(file_.ReadContainer(annotationOwn[2])), v5::GeometryStatus::kOk)
+  ASSERT_EQ(geometry.Read(file_.ReadContainer(annotationOwn[3])), v5::GeometryStatus::kOk)
       << geometry.GetError();
   EXPECT_EQ(geometry.GetRecordCount(), 0);
-  EXPECT_EQ(file_.ReadContainer(annotationOwn[3]),
+  EXPECT_EQ(file_.ReadContainer(annotationOwn[4]),
             AnnotationTailStream(DocumentReleaseOf(GetParam())));
   // The storage lists its eight streams from the last to the first, numbered down from its own
   // row's number plus eight: 38 in a part without selection sets, materials or named views.
@@ -253,38 +259,79 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
                   {"CATPropertySets", "CATStorageProperty", "Cont_" + storage.StorageName()});
   EXPECT_EQ(children, expected);
 
-  // Each manager is identified in full beside the storage, and states its links' version and,
-  // for the drafting standard, the document's first link; through V5R16 its parent is 222.
+  // Each manager is identified in full, alike in every part, and states its links' version and
+  // its links: the drafting standard the document's first, the annotation catalogue the first and
+  // third and three that it counts back from the last of the annotations' own links. Through
+  // V5R16 a manager's parent is 222.
   const bool flat = GetParam() <= 6;
   const struct {
     const v5::C5ContainerEntry* container;
-    std::uint8_t serialOffset;
+    std::uint32_t serial;
     Bytes links;
+    std::size_t count;
   } managers[] = {
-      {annotationOwn[0], 5, {0xE0, 0x67, 0xE8, 0xE0, 0x18}},
-      {annotationOwn[4], 14, {0x80, 0xD9, 0x19, 0x00, 0x00, 0xE8, 0xE0, 0x18}},
+      {annotationOwn[0], 0x94E, {0xE0, 0x67, 0xE8, 0xE0, 0x18}, 1},
+      {annotationOwn[2], 0x957, {0x80, 0xD9, 0x19, 0x00, 0x00, 0xE8, 0xE0, 0x18}, 5},
+  };
+  const v5::CC5DocProp properties(file_.ReadStream("CATDocumentProperty"));
+  const auto next = [](ByteCursor& in, std::size_t size) {
+    const ByteView bytes = in.Raw(size);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const auto fileOf = [&](int key) {
+    const v5::CC5DocPropStruct* entry = properties.FindEntry(key);
+    if (entry == nullptr) return std::string("none");
+    return entry->storedPath + (entry->id ? " by identity" : "");
   };
   for (const auto& manager : managers) {
     SCOPED_TRACE(manager.container->name);
     const Bytes stream = file_.ReadContainer(manager.container);
     const v5::CC5SpecBlock block(stream, v5::SpecContainer::kDrawing);
     EXPECT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
-    Guid id = storage;
-    id.serial += manager.serialOffset;
     Bytes identifier{0xFE, 0xF6};
-    for (const std::uint8_t byte : id.ToBytes()) identifier.push_back(byte);
+    for (const std::uint8_t byte : Guid{0xAD82FA52, 0x550, 0x4435E9A9, manager.serial}.ToBytes())
+      identifier.push_back(byte);
     EXPECT_NE(std::ranges::search(stream, identifier).begin(), stream.end());
-    const bool drafts = manager.serialOffset == 5;
-    Bytes value = drafts ? Bytes{0x82, 0x81, 0x82, 0xE8, 0x01, 0x6F} : Bytes{0x81};
-    if (drafts && !flat) value.push_back(0x81);
-    value.push_back(0xFE);
-    if (flat) value.insert(value.end(), {0xDE, 0x04, 0xFE, 0xFE});
     const auto at = std::ranges::search(stream, manager.links).begin();
     ASSERT_NE(at, stream.end());
-    // Past the name's number, which follows the version.
-    const auto valueAt = at + static_cast<std::ptrdiff_t>(manager.links.size()) + 1;
-    EXPECT_EQ(Bytes(valueAt, std::min(valueAt + std::ssize(value), stream.end())), value);
+    // Past the name's number, which follows the version: the count, each link's key with its
+    // generic locator and, from V5R17, its version, then the end.
+    ByteCursor in(ByteView(stream).subspan(static_cast<std::size_t>(at - stream.begin()) +
+                                           manager.links.size() + 1));
+    EXPECT_EQ(in.U8(), 0x81 + manager.count);
+    EXPECT_EQ(in.U8(), 0x81);
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < manager.count; ++i) {
+      keys.push_back(in.U8() - 0x81);
+      EXPECT_EQ(next(in, 3), (Bytes{0xE8, 0x01, 0x6F}));
+      if (!flat) {
+        EXPECT_EQ(in.U8(), 0x81);
+      }
+    }
+    EXPECT_EQ(in.U8(), 0xFE);
+    // After the last object, the manager's links lead.
+    if (flat) {
+      const Bytes parent{0xDE, 0x04, 0xFE, 0xFE};
+      EXPECT_NE(std::ranges::search(stream, parent).begin(), stream.end());
+    }
+    if (manager.count == 1) {
+      EXPECT_EQ(keys, std::vector<int>{1});
+      continue;
+    }
+    ASSERT_EQ(keys.size(), 5u);
+    const int base = keys[1] + 2;
+    EXPECT_EQ(keys, (std::vector<int>{1, base - 2, 3, base - 3, base - 4}));
+    EXPECT_EQ((std::vector<std::string>{fileOf(base - 4), fileOf(base - 3), fileOf(base - 2),
+                                        fileOf(base - 1), fileOf(base)}),
+              (std::vector<std::string>{"DraftCatalog.feat", "WF2D.feat", "WF3D.feat",
+                                        "DraftCatalog.feat by identity", "WF2D.feat by identity"}));
   }
+  // The font table follows the drafting standard's manager, not the drafting objects.
+  const auto holdsTable = [](const Bytes& stream) {
+    return std::ranges::search(stream, AsBytes("DrwMappingTable")).begin() != stream.end();
+  };
+  EXPECT_TRUE(holdsTable(file_.ReadContainer(annotationOwn[0])));
+  EXPECT_FALSE(holdsTable(file_.ReadContainer(drafting)));
 }
 
 // A version by release, then nothing named.

@@ -95,9 +95,8 @@ struct AnnotationRelease {
     if (index <= 12) return {0x0D, 26};
     return {static_cast<std::uint8_t>(index == 13 ? 0x0E : 0x0F), 30};
   }
-  // The project flags of the drafting objects' container were read at V5R11 and at V5R19 to
-  // V5R21; the later ones are taken to come with V5R16.
-  constexpr bool HasLaterDraftingFlags() const { return index >= 6; }
+  // The drafting objects' container has one project flag through V5R16, then two.
+  constexpr bool HasLaterDraftingFlags() const { return index >= 7; }
 
  private:
   constexpr bool IsFirst() const { return index == 0; }

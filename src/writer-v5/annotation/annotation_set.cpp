@@ -863,6 +863,8 @@ PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const Documen
                                                 DocumentLinks& links) const {
   SetWriter writer(part, release, ids, links);
   Written written;
+  // The catalogues come before whatever link the annotations themselves add.
+  written.catalogLinkBase = links.AddAnnotationCatalogs();
   written.rootFeatures.push_back(writer.AddSet());
   int number = 0;
   for (const auto& item : items_) {
@@ -875,7 +877,8 @@ PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const Documen
       writer.AddCapture(capture->record, capture->view, capture->annotations, capture->bodies);
   }
   writer.Complete();
-  written.drafting = writer.DraftingList().Complete(links, writer.Fonts());
+  written.drafting = writer.DraftingList().Complete(links);
+  written.fonts = writer.Fonts();
   return written;
 }
 

@@ -47,6 +47,9 @@ class PartAnnotations {
   struct Written {
     FeatureList drafting;
     std::vector<FeatureId> rootFeatures;  // Of the part, for its feature list.
+    std::vector<std::string> fonts;       // That the texts name, for the drafting standard.
+    // The key of the last of the catalogue links that the annotations add.
+    int catalogLinkBase = 0;
   };
   // The identities of the containers that the objects go into or name.
   struct Containers {

@@ -3,15 +3,15 @@
 
 #include "common/byte_writer.h"
 #include "writer-v5/annotation/annotation_release.h"
+#include "writer-v5/annotation/fonts.h"
 
 namespace quilmora::writer {
 namespace {
 
-// The managers are identified in full, by numbers beside the storage's own.
-FeatureStamps ManagerStamps(Guid storage, std::uint32_t offset) {
+// The managers are identified in full, by the same numbers in every part.
+FeatureStamps ManagerStamps(std::uint32_t serial) {
   constexpr std::uint32_t kCreated = 0x4E0D6D43;
-  storage.serial += offset;
-  return {0x2C, kCreated, kCreated, storage};
+  return {0x2C, kCreated, kCreated, Guid{0xAD82FA52, 0x550, 0x4435E9A9, serial}};
 }
 
 }  // namespace
@@ -29,19 +29,25 @@ Bytes AnnotationTailStream(const DocumentRelease& release) {
 std::vector<std::string> DraftingFlags(const DocumentRelease& release) {
   if (AnnotationRelease(release).HasLaterDraftingFlags())
     return {"MirrorConts_OK", "Drafting CXR16"};
-  return {"Drafting CXR10", "MirrorConts_OK"};
+  return {"Drafting CXR10"};
 }
 
-FeatureList DraftingStandardManager(const Guid& storage) {
+FeatureList DraftingStandard(std::span<const std::string> usedFonts) {
   FeatureList list;
   // Its one link is the document's first, the literals' catalogue.
-  list.Add(MakeCatalogManager(ManagerStamps(storage, 5), 0xF67, {FileRef{1}}));
+  list.Add(MakeCatalogManager(ManagerStamps(0x94E), 0xF67, {FileRef{1}}));
+  list.Add(MakeMappingTable(usedFonts));
   return list;
 }
 
-FeatureList AnnotationCatalogManager(const Guid& storage) {
+FeatureList AnnotationCatalogManager(int catalogLinkBase) {
   FeatureList list;
-  list.Add(MakeCatalogManager(ManagerStamps(storage, 14), 0x19D9, {}));
+  // The document's first and third links, then the 3D wireframe, 2D wireframe and drafting
+  // catalogues by name.
+  const int base = catalogLinkBase;
+  list.Add(MakeCatalogManager(
+      ManagerStamps(0x957), 0x19D9,
+      {FileRef{1}, FileRef{base - 2}, FileRef{3}, FileRef{base - 3}, FileRef{base - 4}}));
   return list;
 }
 

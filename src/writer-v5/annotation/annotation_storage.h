@@ -1,5 +1,6 @@
 // annotation_storage.h: the containers that sit beside a part's drafting objects in one storage.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,13 @@ namespace quilmora::writer {
 // then nothing named.
 Bytes AnnotationTailStream(const DocumentRelease& release);
 
-// The project flags of the drafting objects' container, as real files hold them.
+// The project flags of the drafting objects' container: one through V5R16, then two.
 std::vector<std::string> DraftingFlags(const DocumentRelease& release);
 
-// The managers that open the drafting-standard container and the annotation catalogue
-// container, each a catalogue manager alone, identified by the number that `storage` (the
-// drafting objects' own) gives it.
-FeatureList DraftingStandardManager(const Guid& storage);
-FeatureList AnnotationCatalogManager(const Guid& storage);
+// The drafting standard: its catalogue manager, then the table that maps `usedFonts`.
+FeatureList DraftingStandard(std::span<const std::string> usedFonts);
+// The annotation catalogue: its catalogue manager alone, whose links count back from
+// `catalogLinkBase`, the key of the last of the links that the annotations add.
+FeatureList AnnotationCatalogManager(int catalogLinkBase);
 
 }  // namespace quilmora::writer

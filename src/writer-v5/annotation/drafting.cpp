@@ -2,7 +2,6 @@
 #include "writer-v5/annotation/drafting.h"
 
 #include "model-v5/spec/type_table.h"
-#include "writer-v5/annotation/fonts.h"
 #include "writer-v5/document/encoding.h"
 
 namespace quilmora::writer {
@@ -364,14 +363,12 @@ FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dime
   return shown;
 }
 
-FeatureList DraftingObjects::Complete(DocumentLinks& links,
-                                      const std::vector<std::string>& fonts) const {
+FeatureList DraftingObjects::Complete(DocumentLinks& links) const {
   FeatureList features = features_;
   features.Add({.type = Classes().standard,
                 .name = "DrwStandard",
                 .stamps = kDraftingStamps,
                 .attributes = {Text("StandardName", "ISO")}});
-  features.Add(MakeMappingTable(fonts));
   std::vector<FileRef> catalogs;
   for (const Catalog* catalog : {&catalog::kDraft, &catalog::kWireframe2d, &catalog::kLiterals}) {
     links.Require(*catalog);

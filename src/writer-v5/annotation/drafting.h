@@ -35,8 +35,8 @@ class DraftingObjects {
   FeatureId AddRoughness(FeatureId view, const Annotation3D& roughness);
   FeatureId AddDimension(FeatureId view, const Annotation3D& dimension, const DimensionForm& form);
 
-  // The standard and its font table close the list.
-  FeatureList Complete(DocumentLinks& links, const std::vector<std::string>& fonts) const;
+  // The standard closes the list; its font table is the drafting standard's container's.
+  FeatureList Complete(DocumentLinks& links) const;
 
  private:
   FeatureId Shown(FeatureId view, const AnnotationPlacement& place, bool dimension = false);

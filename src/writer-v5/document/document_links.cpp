@@ -114,6 +114,14 @@ void DocumentLinks::Require(const Catalog& catalog) {
   if (Find(catalog, true) == 0) Add(Identified(catalog, 2));
 }
 
+int DocumentLinks::AddAnnotationCatalogs() {
+  using namespace catalog;
+  for (const std::string_view file : {kDraft.file, kWireframe2d.file, kWireframe3dFile})
+    Add(Named(file, 1));
+  Add(Identified(kDraft, 2));
+  return Add(Identified(kWireframe2d, 2));
+}
+
 int DocumentLinks::KeyOf(const Catalog& catalog) const {
   const int key = Find(catalog, true);
   if (key == 0) throw std::logic_error("no link to " + std::string(catalog.file));

@@ -34,6 +34,10 @@ class DocumentLinks {
   int KeyOf(const Catalog& catalog) const;
   // The link by the catalogue's name, which a catalogue manager lists; 0 when there is none.
   int NameKeyOf(const Catalog& catalog) const { return Find(catalog, false); }
+  // The five links that a part's annotations name, in the order that their catalogue manager
+  // counts back from: the drafting, 2D and 3D wireframe catalogues by name, then the drafting and
+  // 2D wireframe catalogues by identity. Answers the key of the last.
+  int AddAnnotationCatalogs();
   // The named links that Require has added.
   const std::vector<int>& AddedCatalogs() const { return addedCatalogs_; }
 

@@ -22,6 +22,8 @@ inline constexpr Catalog kAxisSystem{"AxisSystem.feat", {0x8301432B, 0x1B1, 0x39
 inline constexpr Catalog kBrepAccess{"BrepAccess.feat", {0x808998C7, 0x4E46, 0x364C0669, 0x98F57}};
 inline constexpr Catalog kDraft{"DraftCatalog.feat", {0x5F9B5476, 0xDE, 0x35EFA7BF, 0x1}};
 inline constexpr Catalog kWireframe2d{"WF2D.feat", {0x09DC6411, 0xEB, 0x35DC4800, 0x1}};
+// Named by the annotations' catalogue manager alone, never by identity.
+inline constexpr std::string_view kWireframe3dFile = "WF3D.feat";
 inline constexpr Catalog kCamera{"CATCamCatalog.feat", {0xB341DCFB, 0x215, 0x3C614634, 0xE}};
 inline constexpr Catalog kCloudEditor{"CloudEditor.feat", {0x47C377F7, 0x16B, 0x3C6922BB, 0x1}};
 }  // namespace catalog

@@ -209,13 +209,12 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   }
   const std::vector<EntityResult> results = entities_.Results();
   FeatureList features = tree_.Complete(Parameters());
-  std::optional<FeatureList> drafting;
+  std::optional<PartAnnotations::Written> annotated;
   if (!annotations_.IsEmpty()) {
-    PartAnnotations::Written written = annotations_.Write(
+    annotated = annotations_.Write(
         features, release, {Ids().containers[9], Ids().partContainer, Ids().containers[7]}, links);
-    for (const FeatureId id : written.rootFeatures)
+    for (const FeatureId id : annotated->rootFeatures)
       features[kRootId].Append(attribute::kFeatureList, {id});
-    drafting = std::move(written.drafting);
   }
   std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, Whole([&] {
@@ -276,34 +275,36 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
                           })});
     times.push_back(&directory_times::kPartCameras);
   }
-  if (drafting) {
-    containers.push_back({"CATDrwCont", "CATFeatCont", Ids().containers[9], Whole([&] {
-                            return WriteFeatureStream(*drafting, release, links,
+  if (annotated) {
+    // The storage's containers in their stored order; real files put the annotation catalogue
+    // last.
+    const auto own = [&](std::size_t place) -> const Guid& { return Ids().containers[9 + place]; };
+    containers.push_back({"CATDrwCont", "CATFeatCont", own(0), Whole([&] {
+                            return WriteFeatureStream(annotated->drafting, release, links,
                                                       Names().drawing.classes);
                           }),
                           DraftingFlags(release)});
-    // The drafting objects' storage also holds the drafting standard, the annotations' own
-    // geometry and its naming, none of which our annotations fill.
-    const Guid& storageId = Ids().containers[9];
+    // The drafting objects' storage also holds the drafting standard, the annotation catalogue,
+    // the annotations' own geometry and its naming, none of which our annotations fill.
     const auto beside = [&](std::string_view name, std::string_view base, const Guid& id,
                             std::function<void(ByteSink&)> write) {
       containers.push_back({name, base, id, std::move(write), {}, true});
     };
-    const auto manager = [&](FeatureList list, NameTable& names) {
+    const auto stream = [&](FeatureList list, NameTable& names) {
       return Whole(
           [&, list = std::move(list)] { return WriteFeatureStream(list, release, links, names); });
     };
-    beside("V4AnndCont", "CATFeatCont", Ids().containers[10],
-           manager(DraftingStandardManager(storageId), Names().draftingStandard));
-    beside("CATGEO3D", "CATContainer", Ids().containers[11], [](ByteSink&) {});
-    beside("CGMGeom", "CATContainer", Ids().containers[12], Whole([&] {
+    beside("V4AnndCont", "CATFeatCont", own(1),
+           stream(DraftingStandard(annotated->fonts), Names().draftingStandard));
+    beside("CATGEO3D", "CATContainer", own(2), [](ByteSink&) {});
+    beside("CATDrwDefaultCont", "CATDrwCont", own(3),
+           stream(AnnotationCatalogManager(annotated->catalogLinkBase), Names().catalogManager));
+    beside("CGMGeom", "CATContainer", own(4), Whole([&] {
              return GeometryStream(entities_.Geometry().Profile())
-                 .Serialize({Ids().document.time, storageId.ToBytes()});
+                 .Serialize({Ids().document.time, own(0).ToBytes()});
            }));
-    beside("CATMFBRP", "CATContainer", Ids().containers[13],
+    beside("CATMFBRP", "CATContainer", own(5),
            Whole([&] { return AnnotationTailStream(release); }));
-    beside("CATDrwDefaultCont", "CATDrwCont", Ids().containers[14],
-           manager(AnnotationCatalogManager(storageId), Names().catalogManager));
     for (int i = 0; i < 6; ++i) times.push_back(&directory_times::kPartAnnotations);
   }
 
@@ -316,7 +317,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   }
 
   const ContainerFile::Options options{
-      LayoutConstant(drafting.has_value(), materials.has_value(), views_.Count() > 0),
+      LayoutConstant(annotated.has_value(), materials.has_value(), views_.Count() > 0),
       !release.HasBlocks()};
   ContainerFile file =
       BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
