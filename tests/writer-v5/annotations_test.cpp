@@ -334,6 +334,33 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   EXPECT_FALSE(holdsTable(file_.ReadContainer(drafting)));
 }
 
+// A part's selection sets are one stream of the document's storage, which moves the annotation
+// storage's row by one; the table numbers the storage by that row.
+TEST_P(AnnotationsTest, TheAnnotationStorageFollowsASelectionSetsOneRow) {
+  const std::string path = CreatePart("after-sets.CATPart", GetParam());
+  ASSERT_EQ(Module::CreateSelectionSet("Set"), 1);
+  Annotation3D text = At(AnnotationKind::kText, 1, 2);
+  text.text = "T";
+  ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(file_.GetBytes());
+  const v5::C5ContainerEntry* sets = file_.FindContainer("CATSelSetsCont");
+  const v5::C5ContainerEntry* drafting = file_.FindContainer("CATDrwCont");
+  ASSERT_TRUE(sets != nullptr && drafting != nullptr);
+  // The sets' stream sits among the document's own streams, as the format's group does.
+  constexpr std::uint32_t kDocumentStorage = 3;
+  EXPECT_EQ(rows.at(sets->dataRow.value()).parent, kDocumentStorage);
+  EXPECT_FALSE(rows.at(sets->dataRow.value() + 1).name.ends_with("CATStorageProperty"));
+  const Guid storage = StorageIdOf(rows.at(drafting->dataRow.value()).name);
+  const auto table = std::ranges::find(rows, storage.StorageName(), &test::RawDirectoryRow::name);
+  ASSERT_NE(table, rows.end());
+  ByteCursor in(table->data, ByteOrder::kBig);
+  in.Skip(7);
+  in.SetOrder(ByteOrder::kLittle);
+  EXPECT_EQ(in.U16(), 39);
+}
+
 // A version by release, then nothing named.
 TEST(AnnotationTailStream, FollowsTheRelease) {
   const struct {

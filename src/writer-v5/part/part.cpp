@@ -39,6 +39,8 @@ struct Container {
   std::vector<std::string> flags = {};   // Without flags there are no property sets.
   // In the storage of the container before it, with no property streams of its own.
   bool besidePrevious = false;
+  // A stream of the document's own storage, with no storage or property streams of its own.
+  bool inDocumentStorage = false;
 };
 
 // A stream of one piece, made when its container is written.
@@ -261,6 +263,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
                             return WriteFeatureStream(sets_.Features(release, Ids().partContainer),
                                                       release, links, *Names().RootTable(2));
                           })});
+    containers.back().inDocumentStorage = true;
     times.push_back(&directory_times::kPartSelectionSets);
   }
   if (materials) {
@@ -326,8 +329,9 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     Container& container = containers[i];
     const directory_times::GroupTimes& group = *times[i];
     const std::string name = container.id.StorageName();
-    if (container.besidePrevious) {
-      file.AddStream(storage, "Cont_" + name, group.streams, container.write);
+    if (container.besidePrevious || container.inDocumentStorage) {
+      file.AddStream(container.inDocumentStorage ? kDocumentStorage : storage, "Cont_" + name,
+                     group.streams, container.write);
       continue;
     }
     storage = file.AddStorage(kDocumentStorage, name, group.storage);
