@@ -64,6 +64,54 @@ class AnnotationsTest : public WriterSession, public testing::WithParamInterface
     return read;
   }
 
+  // The keys of the links of the catalogue manager in `stream` whose links' declaration begins
+  // with `code`: past the name's number, the count, each link's key with its generic locator
+  // and, from V5R17, its version, then the end.
+  static std::vector<int> ManagerLinkKeys(const Bytes& stream, const Bytes& code, bool flat) {
+    const auto at = std::ranges::search(stream, code).begin();
+    if (at == stream.end()) {
+      ADD_FAILURE() << "no catalogue links";
+      return {};
+    }
+    ByteCursor in(
+        ByteView(stream).subspan(static_cast<std::size_t>(at - stream.begin()) + code.size() + 1));
+    const int count = in.U8() - 0x81;
+    EXPECT_EQ(in.U8(), 0x81);
+    std::vector<int> keys;
+    for (int i = 0; i < count; ++i) {
+      keys.push_back(in.U8() - 0x81);
+      const ByteView locator = in.Raw(3);
+      EXPECT_EQ(Bytes(locator.begin(), locator.end()), (Bytes{0xE8, 0x01, 0x6F}));
+      if (!flat) {
+        EXPECT_EQ(in.U8(), 0x81);
+      }
+    }
+    EXPECT_EQ(in.U8(), 0xFE);
+    return keys;
+  }
+
+  // The annotation catalogue names the document's first and third links, then counts back from
+  // the last of the five that the annotations add: the 3D wireframe, 2D wireframe and drafting
+  // catalogues by name.
+  void ExpectAnnotationCatalogLinks(const std::vector<int>& keys) const {
+    ASSERT_EQ(keys.size(), 5u);
+    const int base = keys[1] + 2;
+    EXPECT_EQ(keys, (std::vector<int>{1, base - 2, 3, base - 3, base - 4}));
+    const v5::CC5DocProp properties(file_.ReadStream("CATDocumentProperty"));
+    std::vector<std::string> files;
+    for (int key = base - 4; key <= base; ++key) {
+      const v5::CC5DocPropStruct* entry = properties.FindEntry(key);
+      files.push_back(entry == nullptr ? "none"
+                                       : entry->storedPath + (entry->id ? " by identity" : ""));
+    }
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"DraftCatalog.feat", "WF2D.feat", "WF3D.feat",
+                                        "DraftCatalog.feat by identity", "WF2D.feat by identity"}));
+  }
+
+  // Saves the part with one text, "T" in `font` if one is given, and checks that it reads back.
+  void SaveWithOneText(const std::string& path, const std::string& font = {});
+
   v5::C5File file_;
   std::optional<v5::CC5SpecBlock> part_;
 };
@@ -79,6 +127,19 @@ Annotation3D At(AnnotationKind kind, double x, double y) {
   annotation.place = {
       .origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}, .x = x, .y = y, .depth = 2.5};
   return annotation;
+}
+
+void AnnotationsTest::SaveWithOneText(const std::string& path, const std::string& font) {
+  Annotation3D text = At(AnnotationKind::kText, 1, 2);
+  text.text = "T";
+  if (!font.empty()) text.style.font = font;
+  ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+  const ReadBack read = SaveAndRead(path);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  ASSERT_TRUE(read.set.has_value());
+  ASSERT_EQ(read.set->views.size(), 1u);
+  ASSERT_EQ(read.set->views[0].annotations.size(), 1u);
+  EXPECT_EQ(read.set->views[0].annotations[0].text, "T");
 }
 
 TEST_P(AnnotationsTest, EachKindKeepsItsTextKindAndPlace) {
@@ -186,15 +247,7 @@ Guid StorageIdOf(std::string_view stream) {
 // The drafting objects share their storage with five containers of their own, as in real parts.
 TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   const std::string path = CreatePart("storage.CATPart", GetParam());
-  Annotation3D text = At(AnnotationKind::kText, 1, 2);
-  text.text = "T";
-  ASSERT_GT(Module::CreatePartAnnotation(text), 0);
-  const ReadBack read = SaveAndRead(path);
-  EXPECT_EQ(read.problems, std::vector<std::string>{});
-  ASSERT_TRUE(read.set.has_value());
-  ASSERT_EQ(read.set->views.size(), 1u);
-  ASSERT_EQ(read.set->views[0].annotations.size(), 1u);
-  EXPECT_EQ(read.set->views[0].annotations[0].text, "T");
+  ASSERT_NO_FATAL_FAILURE(SaveWithOneText(path));
 
   const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(file_.GetBytes());
   const auto parentOf = [&](const v5::C5ContainerEntry& entry) {
@@ -273,16 +326,6 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
       {annotationOwn[0], 0x94E, {0xE0, 0x67, 0xE8, 0xE0, 0x18}, 1},
       {annotationOwn[2], 0x957, {0x80, 0xD9, 0x19, 0x00, 0x00, 0xE8, 0xE0, 0x18}, 5},
   };
-  const v5::CC5DocProp properties(file_.ReadStream("CATDocumentProperty"));
-  const auto next = [](ByteCursor& in, std::size_t size) {
-    const ByteView bytes = in.Raw(size);
-    return Bytes(bytes.begin(), bytes.end());
-  };
-  const auto fileOf = [&](int key) {
-    const v5::CC5DocPropStruct* entry = properties.FindEntry(key);
-    if (entry == nullptr) return std::string("none");
-    return entry->storedPath + (entry->id ? " by identity" : "");
-  };
   for (const auto& manager : managers) {
     SCOPED_TRACE(manager.container->name);
     const Bytes stream = file_.ReadContainer(manager.container);
@@ -292,23 +335,7 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
     for (const std::uint8_t byte : Guid{0xAD82FA52, 0x550, 0x4435E9A9, manager.serial}.ToBytes())
       identifier.push_back(byte);
     EXPECT_NE(std::ranges::search(stream, identifier).begin(), stream.end());
-    const auto at = std::ranges::search(stream, manager.links).begin();
-    ASSERT_NE(at, stream.end());
-    // Past the name's number, which follows the version: the count, each link's key with its
-    // generic locator and, from V5R17, its version, then the end.
-    ByteCursor in(ByteView(stream).subspan(static_cast<std::size_t>(at - stream.begin()) +
-                                           manager.links.size() + 1));
-    EXPECT_EQ(in.U8(), 0x81 + manager.count);
-    EXPECT_EQ(in.U8(), 0x81);
-    std::vector<int> keys;
-    for (std::size_t i = 0; i < manager.count; ++i) {
-      keys.push_back(in.U8() - 0x81);
-      EXPECT_EQ(next(in, 3), (Bytes{0xE8, 0x01, 0x6F}));
-      if (!flat) {
-        EXPECT_EQ(in.U8(), 0x81);
-      }
-    }
-    EXPECT_EQ(in.U8(), 0xFE);
+    const std::vector<int> keys = ManagerLinkKeys(stream, manager.links, flat);
     // After the last object, the manager's links lead.
     if (flat) {
       const Bytes parent{0xDE, 0x04, 0xFE, 0xFE};
@@ -316,15 +343,9 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
     }
     if (manager.count == 1) {
       EXPECT_EQ(keys, std::vector<int>{1});
-      continue;
+    } else {
+      ExpectAnnotationCatalogLinks(keys);
     }
-    ASSERT_EQ(keys.size(), 5u);
-    const int base = keys[1] + 2;
-    EXPECT_EQ(keys, (std::vector<int>{1, base - 2, 3, base - 3, base - 4}));
-    EXPECT_EQ((std::vector<std::string>{fileOf(base - 4), fileOf(base - 3), fileOf(base - 2),
-                                        fileOf(base - 1), fileOf(base)}),
-              (std::vector<std::string>{"DraftCatalog.feat", "WF2D.feat", "WF3D.feat",
-                                        "DraftCatalog.feat by identity", "WF2D.feat by identity"}));
   }
   // The font table follows the drafting standard's manager, not the drafting objects.
   const auto holdsTable = [](const Bytes& stream) {
@@ -334,16 +355,29 @@ TEST_P(AnnotationsTest, TheAnnotationStorageHoldsSixContainers) {
   EXPECT_FALSE(holdsTable(file_.ReadContainer(drafting)));
 }
 
+// A material's catalogues are linked before the annotations', which still count back from their
+// own.
+TEST_P(AnnotationsTest, AMaterialLeavesTheAnnotationsTheirOwnCatalogueLinks) {
+  ApiRecord defaults;
+  defaults.material = MaterialRecord{.name = "Steel"};
+  const std::string path = CreatePart("material.CATPart", GetParam(), defaults);
+  ASSERT_NO_FATAL_FAILURE(SaveWithOneText(path, "Arial (TrueType)"));
+  ASSERT_NE(file_.FindContainer("CATMaterialCont"), nullptr);
+  const v5::C5ContainerEntry* catalog = file_.FindContainer("CATDrwDefaultCont");
+  ASSERT_NE(catalog, nullptr);
+  ExpectAnnotationCatalogLinks(ManagerLinkKeys(file_.ReadContainer(catalog),
+                                               {0x80, 0xD9, 0x19, 0x00, 0x00, 0xE8, 0xE0, 0x18},
+                                               GetParam() <= 6));
+  const v5::CC5SpecBlock standard(file_.ReadContainer("V4AnndCont"), v5::SpecContainer::kDrawing);
+  EXPECT_EQ(standard.GetStatus(), v5::SpecReadStatus::kDone) << standard.GetError();
+}
+
 // A part's selection sets are one stream of the document's storage, which moves the annotation
 // storage's row by one; the table numbers the storage by that row.
 TEST_P(AnnotationsTest, TheAnnotationStorageFollowsASelectionSetsOneRow) {
   const std::string path = CreatePart("after-sets.CATPart", GetParam());
   ASSERT_EQ(Module::CreateSelectionSet("Set"), 1);
-  Annotation3D text = At(AnnotationKind::kText, 1, 2);
-  text.text = "T";
-  ASSERT_GT(Module::CreatePartAnnotation(text), 0);
-  const ReadBack read = SaveAndRead(path);
-  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  ASSERT_NO_FATAL_FAILURE(SaveWithOneText(path));
   const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(file_.GetBytes());
   const v5::C5ContainerEntry* sets = file_.FindContainer("CATSelSetsCont");
   const v5::C5ContainerEntry* drafting = file_.FindContainer("CATDrwCont");
