@@ -1,9 +1,6 @@
 // transformation_readers.cpp: the transformations of a geometrical set.
 #include "model-v5/features/transformation_readers.h"
 
-#include <cmath>
-#include <variant>
-
 #include "model-v5/documents/part_data.h"
 #include "model-v5/entities/point.h"
 #include "model-v5/features/brep_references.h"
@@ -62,20 +59,6 @@ Answer<RotationAxis> SketchDirection(const CC5SpecObject& axis, bool vertical) {
   return A::Of(read);
 }
 
-// A point record under an edge: skipped when its entity cannot be made, but a point on a curve
-// whose place cannot be read ends the search.
-using EdgePoint = std::variant<std::monostate, Vec3, FeatureStatus>;
-EdgePoint PointOfRecord(CC5Part& part, int record) {
-  const std::unique_ptr<CC5Point> point = C5CreatePointEntity(part, record, nullptr);
-  if (point == nullptr) return {};
-  if (const auto* onCurve = dynamic_cast<const CC5PointOnCurve*>(point.get())) {
-    if (onCurve->GetSupportCurve() == nullptr) return {};
-    if (!onCurve->GetSupportCurveParam()) return FeatureStatus::kAbsent;
-  }
-  if (const std::optional<Vec3> at = point->GetCoordinates()) return *at;
-  return {};
-}
-
 // The axis through the first two points of the first edge of the element's wire, from the first
 // towards the second, turned where the wire runs against its edge.
 Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObject& element) {
@@ -84,36 +67,15 @@ Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObje
   CC5Group* group =
       entities != nullptr ? entities->FindGroup(entities->FindScopeIdInGeometry(element)) : nullptr;
   if (group == nullptr) return A::Failed(FeatureStatus::kNoScope);
-  const C5GeomContext& records = group->GetGeometry();
-  for (const int wire : records.GetLinks(group->GetRecord())) {
-    if (records.GetType(wire) != record_type::kWire) continue;
-    const std::span<const int> edges = records.GetLinks(wire);
-    const auto edge = std::ranges::find(edges, record_type::kEdge,
-                                        [&](int record) { return records.GetType(record); });
-    if (edge == edges.end()) continue;
-    // The edge's own points, as stored, past its curve and its vertices.
-    constexpr std::size_t kMostPoints = 3;
-    std::vector<Vec3> points;
-    for (const int child : records.GetLinks(*edge)) {
-      if (points.size() == kMostPoints) break;
-      const EdgePoint point = PointOfRecord(group->GetPart(), child);
-      if (const auto* status = std::get_if<FeatureStatus>(&point)) return A::Failed(*status);
-      if (const auto* at = std::get_if<Vec3>(&point)) points.push_back(*at);
-    }
-    // Without two distinct points the edge gives no direction.
-    if (points.size() < 2) return A::Failed(FeatureStatus::kAbsent);
-    const Vec3 along = points[1] - points[0];
-    const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
-    if (!(length > 0.0)) return A::Failed(FeatureStatus::kAbsent);
-    // The wire keeps its sense in its first pair of words.
-    const auto* senses = records.Get<WireRecord>(wire);
-    const double sense =
-        senses != nullptr && !senses->senses.empty() && senses->senses[0] == -1 ? -1.0 : 1.0;
-    return A::Of({.direction = {sense * along.x / length, sense * along.y / length,
-                                sense * along.z / length},
-                  .origin = {points[0].x, points[0].y, points[0].z}});
-  }
-  return A::Failed(FeatureStatus::kAbsent);
+  const auto edge = ReadWireEdgePoints(*group, {.takesPointsOnOneCurve = true});
+  if (!edge.IsDone()) return A::Failed(edge.status);
+  if (!*edge.value) return A::Failed(FeatureStatus::kAbsent);
+  // Without two distinct points the edge gives no direction.
+  const std::optional<Vec3> direction = DirectionAlong(**edge.value);
+  if (!direction) return A::Failed(FeatureStatus::kAbsent);
+  const Vec3& origin = (*edge.value)->points[0];
+  return A::Of({.direction = {direction->x, direction->y, direction->z},
+                .origin = {origin.x, origin.y, origin.z}});
 }
 
 Vector3 ToArray(const Vec3& v) { return {v.x, v.y, v.z}; }

@@ -2,11 +2,13 @@
 #include "model-v5/features/wireframe_readers.h"
 
 #include <array>
+#include <cmath>
 
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/point.h"
 #include "model-v5/entities/segment.h"
 #include "model-v5/records/geom_context.h"
+#include "model-v5/records/record_types.h"
 #include "model-v5/records/topology_records.h"
 
 namespace quilmora::v5 {
@@ -46,33 +48,62 @@ Answer<Vec3> FirstPointOf(CC5Group* group, FeatureEntities* entities) {
   return Fail<Vec3>(kAbsent);
 }
 
-// A direction whose result keeps no curve: from the first edge of its wire whose ends differ, the
-// unit vector from its start to its end, along the wire.
-std::optional<Vec3> DirectionOfWire(CC5Group& group) {
-  const C5GeomContext& geometry = group.GetGeometry();
-  for (const int wire : geometry.GetLinks(group.GetRecord())) {
-    if (geometry.GetType(wire) != record_type::kWire) continue;
-    const WireRecord* senses = geometry.Get<WireRecord>(wire);
-    const std::span<const int> edges = geometry.GetLinks(wire);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      if (geometry.GetType(edges[i]) != record_type::kEdge) continue;
-      const auto end = [&](int position) -> std::optional<Vec3> {
-        const auto point =
-            C5CreateVertexPoint(group.GetPart(), geometry.GetLink(edges[i], position), nullptr);
-        return point != nullptr ? point->GetCoordinates() : std::nullopt;
-      };
-      const std::optional<Vec3> start = end(1), finish = end(2);
-      if (!start || !finish || *start == *finish) continue;
-      const Vec3 along = Normalized(*finish - *start);
-      const bool reversed =
-          senses != nullptr && i < senses->senses.size() && senses->senses[i] == -1;
-      return reversed ? -along : along;
-    }
+// A point record under an edge: none when its entity cannot be made, kAbsent when its place on
+// its curve or surface cannot be read.
+Answer<std::optional<Vec3>> PointOfRecord(CC5Group& group, int record, WireEdgeWalk walk) {
+  using A = Answer<std::optional<Vec3>>;
+  if (group.GetGeometry().GetType(record) == record_type::kPointOnCurve &&
+      !walk.takesPointsOnOneCurve)
+    return A::Of(std::nullopt);
+  const std::unique_ptr<CC5Point> point = C5CreatePointEntity(group.GetPart(), record, nullptr);
+  if (point == nullptr) return A::Of(std::nullopt);
+  if (const auto* onCurve = dynamic_cast<const CC5PointOnCurve*>(point.get())) {
+    if (onCurve->GetSupportCurve() == nullptr) return A::Of(std::nullopt);
+    if (!onCurve->GetSupportCurveParam()) return A::Failed(kAbsent);
   }
-  return std::nullopt;
+  if (const auto* onSurface = dynamic_cast<const CC5PointOnSurface*>(point.get())) {
+    if (onSurface->GetSurface() == nullptr) return A::Of(std::nullopt);
+    if (!onSurface->GetUV()) return A::Failed(kAbsent);
+  }
+  return A::Of(point->GetCoordinates());
 }
 
 }  // namespace
+
+Answer<std::optional<WireEdgePoints>> ReadWireEdgePoints(CC5Group& group, WireEdgeWalk walk) {
+  using A = Answer<std::optional<WireEdgePoints>>;
+  constexpr std::size_t kMostPoints = 3;
+  const C5GeomContext& records = group.GetGeometry();
+  std::optional<WireEdgePoints> first;
+  for (const int wire : records.GetLinks(group.GetRecord())) {
+    if (records.GetType(wire) != record_type::kWire) continue;
+    // One sense word for the whole wire, as the edge references read it.
+    const auto* senses = records.Get<WireRecord>(wire);
+    const bool reversed = senses != nullptr && !senses->senses.empty() && senses->senses[0] == -1;
+    for (const int edge : records.GetLinks(wire)) {
+      if (records.GetType(edge) != record_type::kEdge) continue;
+      WireEdgePoints read{.reversed = reversed};
+      for (const int child : records.GetLinks(edge)) {
+        if (read.points.size() == kMostPoints) break;
+        const Answer<std::optional<Vec3>> point = PointOfRecord(group, child, walk);
+        if (!point.IsDone()) return A::Failed(point.status);
+        if (*point.value) read.points.push_back(**point.value);
+      }
+      if (!read.points.empty() || !walk.passesEdgesWithoutPoints) return A::Of(std::move(read));
+      if (!first) first = std::move(read);
+    }
+  }
+  return A::Of(std::move(first));
+}
+
+std::optional<Vec3> DirectionAlong(const WireEdgePoints& edge) {
+  if (edge.points.size() < 2) return std::nullopt;
+  const Vec3 along = edge.points[1] - edge.points[0];
+  const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+  if (!(length > 0.0)) return std::nullopt;
+  const double scale = (edge.reversed ? -1.0 : 1.0) / length;
+  return Vec3{along.x * scale, along.y * scale, along.z * scale};
+}
 
 Answer<Vec3> CC5AxisSystemReader::Read(std::size_t triple) const {
   if (node_ == nullptr) return Fail<Vec3>(kNoNode);
@@ -212,8 +243,11 @@ Answer<Vec3> CC5GSMDirection::GetVector() const {
   CC5Group* group =
       entities != nullptr ? entities->FindGroup(entities->FindScopeIdInGeometry(*node_)) : nullptr;
   if (group == nullptr) return Fail<Vec3>(kNoScope);
-  const std::optional<Vec3> direction = DirectionOfWire(*group);
-  return direction ? Answer<Vec3>::Of(*direction) : Fail<Vec3>(kAbsent);
+  const auto edge = ReadWireEdgePoints(*group, {.passesEdgesWithoutPoints = true});
+  if (!edge.IsDone()) return Fail<Vec3>(edge.status);
+  // Without an edge, or without two distinct points on it, the direction stays at zero.
+  const std::optional<Vec3> direction = *edge.value ? DirectionAlong(**edge.value) : std::nullopt;
+  return Answer<Vec3>::Of(direction.value_or(Vec3{}));
 }
 
 Answer<Vec3> CC5GSMPlane::GetPosition() const {

@@ -4,6 +4,26 @@
 
 namespace quilmora::v5 {
 
+// The points that an edge of a wire stores, as the readers whose results keep no curve take them:
+// at most three, in their order.
+struct WireEdgePoints {
+  std::vector<Vec3> points;
+  bool reversed = false;  // The wire's sense word says that it runs against the edge.
+};
+struct WireEdgeWalk {
+  // Past an edge that stores no point to the next one; otherwise the first edge ends the walk.
+  bool passesEdgesWithoutPoints = false;
+  // Whether points on a single curve count; those on several curves, on a surface and free
+  // points always do.
+  bool takesPointsOnOneCurve = false;
+};
+// Of the first edge under the wires of the group's record that the walk accepts; none without an
+// edge, kAbsent when the place of a point on a curve or a surface cannot be read.
+Answer<std::optional<WireEdgePoints>> ReadWireEdgePoints(CC5Group& group, WireEdgeWalk walk);
+// The unit vector from the first point towards the second, turned with the wire; none without two
+// distinct points.
+std::optional<Vec3> DirectionAlong(const WireEdgePoints& edge);
+
 // Reads "_Coord": twelve literals, three for each of the origin and the axes.
 class CC5AxisSystemReader {
  public:
@@ -80,7 +100,8 @@ class CC5GSMDirection : public CC5WireframeReader {
   Answer<int> GetDirectionType() const;
   Answer<CC5Shape> GetReferenceElement() const;
   // The first derivative of the curve that the direction made, not normalised; for a result that
-  // keeps only the ends of its edge, the unit vector between them.
+  // keeps no curve, the unit vector through the points that its edge stores, or zeros when it
+  // stores no two distinct points.
   Answer<Vec3> GetVector() const;
 };
 

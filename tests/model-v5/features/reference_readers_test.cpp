@@ -342,20 +342,80 @@ TEST_F(References, ImportedGeometryIndexesOnlyTheDistinctCellsOfItsScope) {
     EXPECT_EQ(read.GetElement(outside).status, FeatureStatus::kOutOfRange) << outside;
 }
 
-TEST_F(References, ADirectionWithoutACurveRunsAlongTheEdgeOfItsWire) {
-  // A wire of one edge from (1, 1, 1) to (1, 1, 4), once along the wire and once against it.
-  const auto wire = [&](int sense) {
-    return stream_.Add(kBody, {AddWire({1, 1, 1}, {1, 1, 4}, sense)}).id;
+// A direction whose result keeps no curve runs through the points that an edge of its wire
+// stores, whatever its vertices say, and turns with the wire's sense word.
+TEST_F(References, ADirectionWithoutACurveRunsThroughItsEdgesOwnPoints) {
+  using enum FeatureStatus;
+  const int line = stream_.Add(kLine).Doubles({1, 1, 1, 0, 0, 3, 1, 0, 1}).id;
+  const int map = stream_.Add(kReparam, {line}).Count(1).Shorts({0}).Doubles({0, 1, 0}).id;
+  const int plane = stream_.Add(kPlane).Doubles({0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}).id;
+  const int start = AddVertex({9, 9, 9}), end = AddVertex({9, 9, 8});
+  const auto onLine = [&](double t) {
+    return stream_.Add(kPointOnCurves, {map}).Count(1).Doubles({t}).Ints({1}).id;
   };
-  const int along = wire(1), against = wire(-1);
-  const Ref first = AddReference(spec_type::kGsmDirection, "GSMDirection", kPartBody, {77});
-  const Ref second = AddReference(spec_type::kGsmDirection, "GSMDirection", kPartBody, {78});
+  const auto onOneCurve = [&](double t) {
+    return stream_.Add(kPointOnCurve, {map}).Doubles({t}).Ints({1}).id;
+  };
+  const auto at = [&](Vec3 point) {
+    return stream_.Add(kPoint).Doubles({point.x, point.y, point.z}).id;
+  };
+  const int unplacedOnPlane = stream_.Add(kPointOnSurface, {plane}).id;
+  const auto onPlane = [&](double u, double v) {
+    return stream_.Add(kPointOnSurface, {plane}).Doubles({u, v}).id;
+  };
+  // An edge links its curve, its two vertices and two more records, its points or anything else.
+  const auto edge = [&](std::vector<int> points) {
+    points.resize(2, map);
+    points.insert(points.begin(), {map, start, end});
+    return stream_.Add(kEdge, points).id;
+  };
+  const auto body = [&](std::vector<int> edges, std::vector<int> senses) {
+    auto& wire = stream_.Add(kWire, edges).Count(static_cast<int>(edges.size()));
+    for (const int sense : senses) wire.Shorts({sense});
+    const int id = wire.id;
+    return stream_.Add(kBody, {id}).id;
+  };
+  const struct {
+    const char* what;
+    int body;
+    FeatureStatus status;
+    Vec3 direction;
+  } cases[] = {
+      {"points on its line", body({edge({onLine(0), onLine(1)})}, {1, 1}), kDone, {0, 0, 1}},
+      {"a wire against its edge", body({edge({onLine(0), onLine(1)})}, {1, -1}), kDone, {0, 0, -1}},
+      {"an edge without points, then one with them, one sense word for both",
+       body({edge({}), edge({onLine(1), onLine(0)})}, {1, 1, 1, -1}),
+       kDone,
+       {0, 0, -1}},
+      {"a point on one curve is none of its points",
+       body({edge({onOneCurve(0), at({2, 0, 0})})}, {1, 1}),
+       kDone,
+       {0, 0, 0}},
+      {"points on a plane", body({edge({onPlane(0, 0), onPlane(0, 2)})}, {1, 1}), kDone, {0, 1, 0}},
+      {"a point on a plane whose place cannot be read",
+       body({edge({onLine(0), unplacedOnPlane})}, {1, 1}),
+       kAbsent,
+       {}},
+      {"a single point", body({edge({onLine(0)})}, {1, 1}), kDone, {0, 0, 0}},
+      {"no wire",
+       stream_.Add(kBody, {stream_.Add(kVertexDomain, {start}).id}).id,
+       kDone,
+       {0, 0, 0}},
+  };
+  std::vector<Ref> directions;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    directions.push_back(AddReference(spec_type::kGsmDirection, "GSMDirection", kPartBody, {77}));
   Load();
-  faces_.AddResult(first.id, along);
-  faces_.AddResult(second.id, against);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    faces_.AddResult(directions[i].id, cases[i].body);
 
-  EXPECT_EQ(CC5GSMDirection(Reader(first)).GetVector().value, (Vec3{0, 0, 1}));
-  EXPECT_EQ(CC5GSMDirection(Reader(second)).GetVector().value, (Vec3{0, 0, -1}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Answer<Vec3> vector = CC5GSMDirection(Reader(directions[i])).GetVector();
+    EXPECT_EQ(vector.status, cases[i].status) << cases[i].what;
+    if (vector.IsDone()) {
+      EXPECT_EQ(*vector.value, cases[i].direction) << cases[i].what;
+    }
+  }
 }
 
 // A rotation about an element without a curve runs through the points that the first edge of
@@ -374,6 +434,9 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
     return stream_.Add(kPoint).Doubles({point.x, point.y, point.z}).id;
   };
   const int unplaced = stream_.Add(kPointOnCurves, {map}).Count(0).id;
+  const auto onOneCurve = [&](double t) {
+    return stream_.Add(kPointOnCurve, {map}).Doubles({t}).Ints({1}).id;
+  };
   const auto body = [&](int first, int second, int sense) {
     const int edge = stream_.Add(kEdge, {map, start, end, first, second}).id;
     return stream_.Add(kBody, {stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id}).id;
@@ -388,6 +451,7 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
       {"a wire against its edge", body(onLine(0), onLine(1), -1), kDone, {0, 0, -1}, {1, 1, 1}},
       {"free points", body(at({2, 0, 0}), at({2, 3, 0}), 1), kDone, {0, 1, 0}, {2, 0, 0}},
       {"a point whose place cannot be read", body(onLine(0), unplaced, 1), kAbsent, {}, {}},
+      {"a point on one curve", body(onOneCurve(0), at({1, 1, 7}), 1), kDone, {0, 0, 1}, {1, 1, 1}},
       {"two equal points", body(at({2, 0, 0}), at({2, 0, 0}), 1), kAbsent, {}, {}},
       {"a wire without an edge",
        stream_.Add(kBody, {stream_.Add(kWire, {line}).Count(1).Shorts({1, 1}).id}).id,
