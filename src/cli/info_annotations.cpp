@@ -389,8 +389,11 @@ std::multimap<std::string, InfoJson> DimensionPlacements(
 }
 
 // Appends the annotations of one document's set; those of a sub-product name its document.
-void AddAnnotations(const v5::C5File& file, bool product, bool subProduct, InfoJson& info) {
-  const v5::annotation::DocumentAnnotations document(file, product);
+void AddAnnotations(const v5::C5File& file, const v5::CC5Product* tree, bool subProduct,
+                    InfoJson& info) {
+  const bool product = tree != nullptr;
+  const v5::annotation::DocumentAnnotations document(
+      file, product, product ? v5::annotation::LinkedProductsOf(*tree) : nullptr);
   for (const std::string& problem : document.GetProblems()) info["problems"].push_back(problem);
   const v5::annotation::CC5TPSSetInside* set = document.GetSet();
   if (set == nullptr) return;
@@ -443,17 +446,17 @@ void CollectSubProducts(const v5::CC5ProdAsm& node, std::vector<std::string>& pa
 
 void DescribeAnnotations(const v5::C5File& file, bool product, InfoJson& info) {
   info["annotations"] = InfoJson::array();
-  AddAnnotations(file, product, false, info);
-  if (!product) return;
+  if (!product) return AddAnnotations(file, nullptr, false, info);
   // Each sub-product keeps a set of its own.
   const v5::CC5Product tree(file.GetPath());
+  AddAnnotations(file, &tree, false, info);
   if (tree.GetRoot() == nullptr) return;
   std::vector<std::string> paths;
   CollectSubProducts(*tree.GetRoot(), paths);
   for (const std::string& path : paths) {
     v5::C5File sub;
     if (sub.Open(os::Path(path)) != v5::file_status::kOk) continue;
-    AddAnnotations(sub, true, true, info);
+    AddAnnotations(sub, &tree, true, info);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "model-v5/container/doc_prop.h"
+#include "model-v5/product/product.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -435,12 +436,14 @@ std::unique_ptr<CC5SpecBlock> ReadBlock(const C5File& file, std::string_view nam
   return std::make_unique<CC5SpecBlock>(file.ReadContainer(entry), kind, options);
 }
 
-// A part that a capture shows annotations of, read as a part is for its own.
-class LinkedPart final : public TPSLinkedDocument {
+// A part or product that a capture shows annotations of, read as the document is for its own.
+class LinkedDocument final : public TPSLinkedDocument {
  public:
-  explicit LinkedPart(const C5File& file)
+  LinkedDocument(const C5File& file, bool product)
       : properties_(file.ReadStream("CATDocumentProperty")),
-        annotation_(ReadBlock(file, "CATPrtCont", SpecContainer::kPart, properties_)),
+        annotation_(product
+                        ? ReadBlock(file, "CATTTRSCont", SpecContainer::kTolerancing, properties_)
+                        : ReadBlock(file, "CATPrtCont", SpecContainer::kPart, properties_)),
         drafting_(ReadBlock(file, "CATDrwCont", SpecContainer::kDrawing, properties_)),
         camera_(ReadBlock(file, "CATCameraContainer", SpecContainer::kCamera, properties_)) {
     blocks = {.annotation = annotation_.get(),
@@ -457,16 +460,28 @@ class LinkedPart final : public TPSLinkedDocument {
   std::unique_ptr<CC5SpecBlock> annotation_, drafting_, camera_;
 };
 
+std::shared_ptr<const TPSLinkedDocument> OpenLinkedDocument(const os::Path& path, bool product) {
+  C5File file;
+  if (file.Open(path) != file_status::kOk) return nullptr;
+  auto linked = std::make_shared<const LinkedDocument>(file, product);
+  return linked->HoldsAnnotations() ? linked : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<const TPSLinkedDocument> OpenLinkedPart(std::string_view path) {
-  C5File file;
-  if (file.Open(os::Path(std::string(path))) != file_status::kOk) return nullptr;
-  auto part = std::make_shared<const LinkedPart>(file);
-  return part->HoldsAnnotations() ? part : nullptr;
+  return OpenLinkedDocument(os::Path(std::string(path)), false);
 }
 
-DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
+TPSPartOpener LinkedProductsOf(const CC5Product& product) {
+  return [&product](std::string_view path) -> std::shared_ptr<const TPSLinkedDocument> {
+    const CC5ProdApp* linked = product.FindLinkedDocument(path);
+    return linked != nullptr ? OpenLinkedDocument(linked->GetPath(), true) : nullptr;
+  };
+}
+
+DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product,
+                                         TPSPartOpener openProduct) {
   properties_ = CC5DocProp(file.ReadStream("CATDocumentProperty"));
   const auto read = [&](std::string_view name, SpecContainer kind) {
     return ReadBlock(file, name, kind, properties_);
@@ -486,7 +501,8 @@ DocumentAnnotations::DocumentAnnotations(const C5File& file, bool product) {
                          .documentLevel = annotation_->GetLevel(),
                          .properties = &properties_,
                          .camera = camera_.get(),
-                         .openPart = OpenLinkedPart};
+                         .openPart = OpenLinkedPart,
+                         .openProduct = std::move(openProduct)};
   CC5TPSSetInside set = product ? CC5TPSSetInside::Link(blocks) : CC5TPSSetInside::Scan(blocks);
   if (!set.HasSetObject()) return;
   if (drafting_ == nullptr) {

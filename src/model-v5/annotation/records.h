@@ -9,6 +9,10 @@
 #include "model-v5/container/file.h"
 #include "model-v5/container/open_options.h"
 
+namespace quilmora::v5 {
+class CC5Product;
+}
+
 namespace quilmora::v5::annotation {
 
 // The characters of a parsed text with its symbols in UTF-8; lines are separated by '\n'.
@@ -88,11 +92,15 @@ std::optional<AnnotationSetRecord> BuildAnnotationRecords(const CC5TPSSetInside&
 // Opens a part by its path for the captures that show its annotations; null when it cannot be
 // read or holds none.
 std::shared_ptr<const TPSLinkedDocument> OpenLinkedPart(std::string_view path);
+// Reads, for the captures of a product, the products that the product's tree links to; the tree
+// must outlive the opener.
+TPSPartOpener LinkedProductsOf(const CC5Product& product);
 
 class DocumentAnnotations {
  public:
-  // A part is scanned; a product follows the links of its tolerancing block.
-  DocumentAnnotations(const C5File& file, bool product);
+  // A part is scanned; a product follows the links of its tolerancing block, and its captures
+  // read the linked products that `openProduct` reads.
+  DocumentAnnotations(const C5File& file, bool product, TPSPartOpener openProduct = {});
   DocumentAnnotations(const DocumentAnnotations&) = delete;
   DocumentAnnotations& operator=(const DocumentAnnotations&) = delete;
 

@@ -46,6 +46,9 @@ struct TPSBlocks {
   const CC5SpecBlock* camera = nullptr;
   // How captures open the parts whose annotations they show; none opens nothing.
   TPSPartOpener openPart;
+  // How a product's captures read the products that it links to, by the path that the table
+  // names: only those that the reading of the product found; none finds nothing.
+  TPSPartOpener openProduct;
   // The document that these blocks are another's of, kept while shapes made from them live.
   std::shared_ptr<const TPSLinkedDocument> linked;
 };
@@ -325,7 +328,7 @@ struct CaptureCamera {
 // A saved display state of the annotations of a part or a product: its camera, the annotations
 // that it shows and the bodies that it shows or hides. The views that it shows are not read, nor
 // the entries of a product that name annotations: which of them lie in other documents is marked
-// in a way that the stored blocks do not give. Nor are the annotations of other documents.
+// in a way that the stored blocks do not give.
 class CC5TPSCaptureInside : public CC5TPSAnnotation {
  public:
   CC5TPSCaptureInside(const CC5SpecObject& tolerancing, const TPSBlocks& blocks)
@@ -344,7 +347,7 @@ class CC5TPSCaptureInside : public CC5TPSAnnotation {
   // kNoShape in a product that names annotations; its blobs alone are read.
   int GetAnnotationCount(int& count) const;
   // An annotation of a linked part is read from that part, opened through the blocks' opener;
-  // one of a linked product is not read (kNoShape).
+  // one of a linked product, in a product only, from a product that the product's reading found.
   int GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& annotation) const;
   // The bodies that it shows or hides, by the ids of their features; none unless it manages them.
   int GetBodyCount(int& count) const;

@@ -109,23 +109,29 @@ int CC5TPSCaptureInside::GetAnnotation(int index, std::unique_ptr<CC5TPSShape>& 
 // The entry's document is named by the document's own table, under the entry's key.
 int CC5TPSCaptureInside::GetLinkedAnnotation(const Entry& entry,
                                              std::unique_ptr<CC5TPSShape>& annotation) const {
-  const CC5DocPropStruct* linked =
+  const CC5DocPropStruct* named =
       blocks_.properties != nullptr ? blocks_.properties->FindEntry(entry.document) : nullptr;
-  if (linked == nullptr || linked->storedPath.empty()) return status::kAbsent;
-  const std::string_view path = linked->storedPath;
+  if (named == nullptr || named->storedPath.empty()) return status::kAbsent;
+  const std::string_view path = named->storedPath;
   const std::size_t dot = path.rfind('.');
   const std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot + 1);
   const auto is = [&](std::string_view known) { return EqualsIgnoringCase(extension, known); };
-  // A product's linked products are the product reader's, which captures are not given.
-  if (is("CATProduct") && InProduct()) return status::kNoShape;
-  if (!is("CATPart")) return status::kMissing;
-  const std::shared_ptr<const TPSLinkedDocument> part =
-      blocks_.openPart ? blocks_.openPart(path) : nullptr;
-  if (part == nullptr) return status::kAbsent;
-  const CC5SpecObject* object = FindAnnotation(part->blocks, entry.id);
+  std::shared_ptr<const TPSLinkedDocument> linked;
+  if (is("CATProduct")) {
+    // A part links to no product whose annotations it could show.
+    if (!InProduct() || !blocks_.openProduct) return status::kMissing;
+    linked = blocks_.openProduct(path);
+    if (linked == nullptr) return status::kMissing;
+  } else if (is("CATPart")) {
+    linked = blocks_.openPart ? blocks_.openPart(path) : nullptr;
+    if (linked == nullptr) return status::kAbsent;
+  } else {
+    return status::kMissing;
+  }
+  const CC5SpecObject* object = FindAnnotation(linked->blocks, entry.id);
   if (object == nullptr) return status::kMissing;
-  TPSBlocks blocks = part->blocks;
-  blocks.linked = part;
+  TPSBlocks blocks = linked->blocks;
+  blocks.linked = linked;
   annotation = CreateShape(*object, blocks);
   return annotation ? status::kDone : status::kNoShape;
 }

@@ -49,6 +49,12 @@ CC5Product::CC5Product(const os::Path& path, const C5OpenOptions& options) : opt
   if (locator_.CanFindMore()) root_ = BuildRoot(reader);
 }
 
+const CC5ProdApp* CC5Product::FindLinkedDocument(std::string_view path) const {
+  const auto found = std::ranges::find_if(
+      linkedProducts_, [&](const auto& linked) { return EqualsIgnoringCase(linked.first, path); });
+  return found != linkedProducts_.end() ? found->second : nullptr;
+}
+
 const CC5ProdApp& CC5Product::GetReader(const os::Path& path, bool isTop) {
   std::error_code ignored;
   const os::Path absolute = std::filesystem::absolute(path, ignored).lexically_normal();
@@ -137,6 +143,10 @@ void CC5Product::ResolveLink(const CC5ProdApp& reader, const CC5DocPropStruct& l
   const CC5ProdApp& linked = GetReader(node.path);
   node.path = linked.GetPath();
   if (linked.GetKind() != NodeKind::kOther) node.kind = linked.GetKind();
+  if (linked.GetKind() == NodeKind::kProduct && &linked != top_) {
+    linkedProducts_.emplace_back(link.storedPath, &linked);
+    linkedProducts_.emplace_back(linked.GetPath().string(), &linked);
+  }
   if (linked.GetRoot() != nullptr) {
     BuildLevel(linked, *linked.GetRoot(), instances, node);
   } else if (node.kind == NodeKind::kProduct) {

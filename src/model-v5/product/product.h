@@ -21,6 +21,9 @@ class CC5Product {
   const std::string& GetError() const { return error_; }
   // Those of the product's own file.
   const std::vector<std::string>& GetProblems() const { return problems_; }
+  // The reader of a product that the tree links to, by the path that a link stores or where it
+  // was found, in any case; null for any other document.
+  const CC5ProdApp* FindLinkedDocument(std::string_view path) const;
 
  private:
   // An instance object and its mirrors in the enclosing assemblies, innermost first.
@@ -41,6 +44,8 @@ class CC5Product {
   std::map<os::Path, CC5ProdApp> readers_;  // Each file is read once.
   const CC5ProdApp* top_ = nullptr;
   std::optional<CC5ProdAsm> root_;
+  // Each linked product under its stored and its found path.
+  std::vector<std::pair<std::string, const CC5ProdApp*>> linkedProducts_;
 
   // While the tree is built.
   DocumentLocator locator_;

@@ -7,9 +7,11 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
+#include "model-v5/product/product.h"
 #include "model-v5/spec/spec_tree_builder.h"
 #include "support/corpus.h"
 #include "writer-v5/document/document_links.h"
+#include "writer-v5/session_test.h"
 
 namespace quilmora::v5::annotation {
 namespace {
@@ -95,6 +97,57 @@ TEST(CaptureCorpus, ShowsATextOfALinkedPart) {
     return;
   }
   GTEST_SKIP() << "no annotated part with a text";
+}
+
+using CaptureInProduct = writer::WriterSession;
+
+// A product's capture shows an annotation of a real annotated product that the product links to,
+// found through the product's own tree; a product that the tree does not link to shows nothing.
+TEST_F(CaptureInProduct, ShowsAnAnnotationOfALinkedProduct) {
+  SKIP_WITHOUT_CORPUS();
+  for (const test::CorpusCase& row : test::CorpusCases("annotated")) {
+    if (row.path.extension() != ".CATProduct") continue;
+    SCOPED_TRACE(row.path);
+    const std::string linkedPath = std::filesystem::absolute(row.path).lexically_normal().string();
+    const std::string top = CreateProduct("top.CATProduct", 9);
+    ASSERT_GT(Module::AddExistingComponent(linkedPath), 0);
+    Close();
+    const CC5Product tree(top);
+    ASSERT_NE(tree.GetRoot(), nullptr) << tree.GetError();
+    const TPSPartOpener openProduct = LinkedProductsOf(tree);
+    EXPECT_EQ(openProduct(top), nullptr);
+    const std::shared_ptr<const TPSLinkedDocument> linked = openProduct(linkedPath);
+    ASSERT_NE(linked, nullptr);
+    // Its first annotation that a shape is made of.
+    int id = 0;
+    for (const CC5SpecObject* object : linked->blocks.annotation->GetDataObjects())
+      if (id == 0 && C5TPSKindOf(*object) != Kind::kUnknown && C5TPSKindOf(*object) != Kind::kSet &&
+          CreateShape(*object, linked->blocks) != nullptr)
+        id = object->GetId();
+    ASSERT_NE(id, 0);
+
+    writer::DocumentLinks table(writer::DocumentKind::kProduct);
+    const int key = table.Add({.path = linkedPath});
+    const int elsewhere = table.Add({.path = PathOf("elsewhere.CATProduct")});
+    const CC5DocProp properties(table.Write("own.CATProduct", writer::DocumentReleaseOf(9)));
+    Bytes reference(46);
+    reference[0] = 17;
+    for (int i = 0; i < 4; ++i) reference[25 + i] = static_cast<std::uint8_t>(id >> (8 * i));
+    SpecTreeBuilder annotations(SpecContainer::kTolerancing), drafting(SpecContainer::kDrawing);
+    CC5SpecObject& object = annotations.AddData(
+        50, std::string(kCaptureName), "CATTPSCapture",
+        {{.name = "CaptureBloc", .ints = {0, key, elsewhere}, .blobs = {reference, reference}}});
+    TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19, &properties};
+    blocks.openProduct = openProduct;
+    const std::unique_ptr<CC5TPSShape> capture = CreateShape(object, blocks);
+    const auto& read = dynamic_cast<const CC5TPSCaptureInside&>(*capture);
+    std::unique_ptr<CC5TPSShape> shown;
+    EXPECT_EQ(read.GetAnnotation(0, shown), status::kDone);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(read.GetAnnotation(1, shown), status::kMissing);
+    return;
+  }
+  GTEST_SKIP() << "no annotated product";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tps_capture_test.cpp: what a capture shows: its annotations, its cached camera, its bodies.
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "model-v5/annotation/blocks.h"
 #include "model-v5/annotation/tps.h"
 #include "model-v5/spec/spec_tree_builder.h"
@@ -102,7 +103,8 @@ struct LinkedText final : TPSLinkedDocument {
 };
 
 // An entry of another document is read from the part that the document's table names under its
-// key, whatever the case of its extension; nothing else is opened.
+// key, or in a product from a linked product that the product's reading found, whatever the case
+// of its extension; nothing else is opened.
 TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
   writer::DocumentLinks table(writer::DocumentKind::kPart);
   const struct {
@@ -117,8 +119,10 @@ TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
       {"a part that cannot be opened", "Missing.CATPart", SpecContainer::kPart, 10,
        status::kAbsent},
       {"a product, from a part", "Other.CATProduct", SpecContainer::kPart, 10, status::kMissing},
-      {"a product, from a product", "Other.CATProduct", SpecContainer::kTolerancing, 10,
-       status::kNoShape},
+      {"a product, from a product", "Other.catproduct", SpecContainer::kTolerancing, 10,
+       status::kDone},
+      {"a product that the product's reading did not find", "Unread.CATProduct",
+       SpecContainer::kTolerancing, 10, status::kMissing},
       {"another kind of file", "Other.model", SpecContainer::kPart, 10, status::kMissing},
       {"a key that the table lacks", "", SpecContainer::kPart, 10, status::kAbsent},
   };
@@ -131,11 +135,16 @@ TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
     reference[25] = static_cast<std::uint8_t>(row.entryId);
     const CapturedPart part({{.name = "CaptureBloc", .ints = {0, key}, .blobs = {reference}}},
                             row.kind);
-    std::vector<std::string> opened;
+    std::vector<std::string> opened, found;
     TPSBlocks blocks{&part.annotations.Block(), &part.drafting.Block(), 19, &properties};
     blocks.openPart = [&](std::string_view path) -> std::shared_ptr<const TPSLinkedDocument> {
       opened.emplace_back(path);
       if (path.starts_with("Missing")) return nullptr;
+      return std::make_shared<const LinkedText>();
+    };
+    blocks.openProduct = [&](std::string_view path) -> std::shared_ptr<const TPSLinkedDocument> {
+      found.emplace_back(path);
+      if (path.starts_with("Unread")) return nullptr;
       return std::make_shared<const LinkedText>();
     };
     std::unique_ptr<CC5TPSShape> capture =
@@ -148,6 +157,9 @@ TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
     const bool opens = row.path.find(".CATPart") != std::string::npos ||
                        row.path.find(".catpart") != std::string::npos;
     EXPECT_EQ(opened, opens ? std::vector{row.path} : std::vector<std::string>{});
+    const bool looksUp =
+        row.kind == SpecContainer::kTolerancing && EndsWithIgnoringCase(row.path, ".CATProduct");
+    EXPECT_EQ(found, looksUp ? std::vector{row.path} : std::vector<std::string>{});
     if (row.status != status::kDone) continue;
     // The shape lives on with the part it was read from, once the capture has gone.
     capture.reset();

@@ -93,6 +93,30 @@ TEST_F(Assembly, FindsAStaleLinkWhereALaterOneLeads) {
   EXPECT_EQ(CC5Product(top).GetRoot()->children.at(0).path, moved);
 }
 
+// The products that a tree links to are found by the path that a link stores and by the path
+// where they were found, in any case; the tree's own file and its parts are none of them.
+TEST_F(Assembly, FindsTheProductsThatItLinksToByTheirPaths) {
+  create_directories(folder_ / "a");
+  const std::string pin = Part("pin.CATPart");
+  const std::string stored = Product("a/sub.CATProduct", {pin});
+  const std::string top = Product("top.CATProduct", {stored, pin});
+  const std::string moved = PathOf("sub.CATProduct");
+  std::filesystem::rename(stored, moved);
+
+  const CC5Product product(top);
+  ASSERT_NE(product.GetRoot(), nullptr) << product.GetError();
+  ASSERT_EQ(product.GetRoot()->children.at(0).path, moved);
+  std::string shouted = moved;
+  std::ranges::transform(shouted, shouted.begin(), [](char c) { return std::toupper(c); });
+  for (const std::string& path : {stored, moved, shouted}) {
+    const CC5ProdApp* linked = product.FindLinkedDocument(path);
+    ASSERT_NE(linked, nullptr) << path;
+    EXPECT_EQ(linked->GetPath(), moved);
+  }
+  for (const std::string& path : {pin, top, std::string("sub.CATProduct"), std::string()})
+    EXPECT_EQ(product.FindLinkedDocument(path), nullptr) << path;
+}
+
 // What this process has read through system calls so far.
 std::size_t BytesReadSoFar() {
   std::ifstream io("/proc/self/io");
