@@ -377,7 +377,9 @@ void ReadMirror(const CC5Shape& reader, Collector& read) {
   read.Reference("MirrorPlane", mirror.GetMirrorPlane(), kRequired);
   read.Shapes("MirroredItemCount", mirror.GetMirroredItemCount(), "MirroredItem",
               [&](std::size_t i) { return mirror.GetMirroredItem(i); });
-  read.Reference("MirroredBody", mirror.GetMirroredBody());
+  const Answer<MirroredBody> body = mirror.GetMirroredBody();
+  if (body.IsDone() && body.value->reader)
+    read.Reference("MirroredBody", Answer<CC5Shape>::Of(*body.value->reader));
   read.Number("IsActive", mirror.IsActive());
   read.Number("IsShown", mirror.IsShown());
   read.Parameters(mirror.GetParameters());

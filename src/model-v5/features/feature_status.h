@@ -18,6 +18,7 @@ enum class FeatureStatus {
   kMissing = 5,     // An attribute along the path is missing.
   kNoFactoryReader = 7,
   kNoScope = 8,       // The naming stream records nothing for the node.
+  kNotMapped = 10,    // A listed position that names no object of the tree.
   kNoInstances = 11,  // A pattern whose grid holds nothing but the patterned item.
   kNoValue = 13,      // An attribute along the path has no value.
   kNoParent = 14,

@@ -203,9 +203,16 @@ Answer<std::vector<const CC5SpecObject*>> CC5BodyReader::GetFeatures() const {
   const CC5SpecAttribute* list = node_->FindAttribute("_FtrList");
   if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
   if (!list->value.HasValue()) return A::Failed(FeatureStatus::kNoValue);
+  // An object that the list names but the tree lacks keeps its place, as a null entry.
+  const SpecObjects members = list->value.Objects();
   std::vector<const CC5SpecObject*> features;
-  for (const CC5SpecObject* member : list->value.Objects())
-    if (IsListedFeature(*member)) features.push_back(member);
+  std::size_t unresolved = 0;
+  for (std::size_t i = 0; i <= members.size(); ++i) {
+    for (; unresolved < list->unresolvedAt.size() && list->unresolvedAt[unresolved] == i;
+         ++unresolved)
+      features.push_back(nullptr);
+    if (i < members.size() && IsListedFeature(*members[i])) features.push_back(members[i]);
+  }
   return A::Of(std::move(features));
 }
 
@@ -218,8 +225,16 @@ Answer<const CC5SpecObject*> CC5BodyReader::FeatureAt(int index) const {
   return feature != nullptr ? A::Of(feature) : A::Failed(FeatureStatus::kNoNode);
 }
 
+Answer<const CC5SpecObject*> CC5BodyReader::MappedFeatureAt(int index) const {
+  Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  // A solid body finds its features through a map of the objects that it lists.
+  if (feature.status == FeatureStatus::kNoNode && node_->IsSolidBody())
+    feature.status = FeatureStatus::kNotMapped;
+  return feature;
+}
+
 Answer<CC5Shape> CC5BodyReader::GetFeature(int index) const {
-  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  const Answer<const CC5SpecObject*> feature = MappedFeatureAt(index);
   if (!feature.IsDone()) return Answer<CC5Shape>::Failed(feature.status);
   return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(
       node_->IsSolidBody() ? ResolveHoleType(**feature.value) : *feature.value));
@@ -227,7 +242,7 @@ Answer<CC5Shape> CC5BodyReader::GetFeature(int index) const {
 
 Answer<CC5BodyReader::FeatureState> CC5BodyReader::GetFeatureState(int index) const {
   using A = Answer<FeatureState>;
-  const Answer<const CC5SpecObject*> feature = FeatureAt(index);
+  const Answer<const CC5SpecObject*> feature = MappedFeatureAt(index);
   if (!feature.IsDone()) return A::Failed(feature.status);
   FeatureState state{.active = (*feature.value)->IsActive() ? 1 : 0};
   const FeatureContext* context = shape_.GetContext();

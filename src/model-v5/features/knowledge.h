@@ -97,6 +97,8 @@ class CC5BodyReader {
  private:
   // The listed feature at the index: kOutOfRange past the list, kNoNode for a null entry.
   Answer<const CC5SpecObject*> FeatureAt(int index) const;
+  // The same, but kNotMapped for a null entry of a solid body.
+  Answer<const CC5SpecObject*> MappedFeatureAt(int index) const;
 
   CC5Shape shape_;
   const CC5SpecObject* node_;

@@ -722,15 +722,18 @@ Answer<CC5Shape> CC5Pattern::GetOrigin() const {
   return FactoryReaderOf(shape_, origin);
 }
 
-Answer<CC5Shape> CC5Mirror::GetMirroredBody() const {
-  if (node_ == nullptr) return Fail<CC5Shape>(FeatureStatus::kNoNode);
+Answer<MirroredBody> CC5Mirror::GetMirroredBody() const {
+  using A = Answer<MirroredBody>;
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
   const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
-  if (list == nullptr) return Fail<CC5Shape>(FeatureStatus::kMissing);
-  // A mirror of features repeats no body: done, with no reader.
-  if (!list->value.Objects().empty()) return Fail<CC5Shape>(FeatureStatus::kDone);
+  if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
+  if (!list->value.Objects().empty()) return A::Of({});
   const auto body = Follow(node_, {{"ResultIN"}}, kAbsentIfAny);
-  if (!body.IsDone()) return Fail<CC5Shape>(body.status);
-  return shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**body.value)));
+  if (!body.IsDone()) return A::Failed(body.status);
+  const Answer<CC5Shape> reader =
+      shape_.ReaderOf(Answer<const CC5SpecObject*>::Of(ResolveHoleType(**body.value)));
+  if (!reader.IsDone()) return A::Of({.kind = MirroredBody::kUnreadBody});
+  return A::Of({.kind = MirroredBody::kBody, .reader = reader.value});
 }
 
 Answer<std::vector<int>> CC5Pattern::GetRemovedInstances() const {

@@ -255,6 +255,13 @@ class CC5UserPattern : public CC5PatternCore {
 };
 
 // A mirror of features or of the body.
+// What a mirror repeats: the features that it lists, or a body, which may have no reader.
+struct MirroredBody {
+  enum Kind { kFeatures = 0, kBody = 1, kUnreadBody = 2 };
+  Kind kind = kFeatures;
+  std::optional<CC5Shape> reader;  // Of a body that has one.
+};
+
 class CC5Mirror {
  public:
   explicit CC5Mirror(const CC5Shape& shape) : shape_(shape), node_(shape.GetNode()) {}
@@ -263,8 +270,8 @@ class CC5Mirror {
   // The features that it repeats; none when it mirrors the body.
   Answer<int> GetMirroredItemCount() const;
   Answer<CC5Shape> GetMirroredItem(std::size_t index) const;
-  // The body that it repeats when its feature list is empty; done with none when it lists some.
-  Answer<CC5Shape> GetMirroredBody() const;
+  // The body that it repeats when its feature list is empty, or that it lists features.
+  Answer<MirroredBody> GetMirroredBody() const;
   Answer<int> IsActive() const;
   Answer<int> IsShown() const;
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;

@@ -62,6 +62,32 @@ TEST_F(BodyReaders, EachFeatureTellsItsActivityAndVisibilityByIndex) {
   EXPECT_EQ(Body(empty).IsAnyFeatureActive().value, 1);
 }
 
+// An object that a body lists but the tree lacks keeps its place: a solid body's map of its
+// features has no entry there, and a set finds no object there.
+TEST_F(BodyReaders, AListedObjectThatTheTreeLacksKeepsItsPlace) {
+  constexpr Ref kLost{999};
+  const Ref set = tree_.Add(spec_type::kOpenBody, "Geometrical Set", kPart);
+  tree_.Append(set, "_FtrList", kLost);
+  const Ref plane = tree_.Add(kGsmPlane, "Plane", set);
+  tree_.Append(kPartBody, "_FtrList", kLost);
+  const Ref pad = tree_.Add(spec_type::kPad, "Pad", kPartBody);
+
+  const struct {
+    Ref body, second;
+    FeatureStatus feature;
+  } rows[] = {{set, plane, FeatureStatus::kNoNode}, {kPartBody, pad, FeatureStatus::kNotMapped}};
+  for (const auto& row : rows) {
+    const CC5BodyReader body = Body(row.body);
+    EXPECT_EQ(body.GetFeatures().value->size(), 2u) << row.body.id;
+    EXPECT_EQ(body.GetFeature(0).status, row.feature) << row.body.id;
+    EXPECT_EQ(body.GetFeatureState(0).status, row.feature) << row.body.id;
+    EXPECT_EQ(body.GetFeatureActivity(0).status, FeatureStatus::kNoNode) << row.body.id;
+    EXPECT_EQ(body.GetFeatureVisibility(0).status, FeatureStatus::kNoNode) << row.body.id;
+    EXPECT_EQ(body.GetFeature(1).value->GetNode(), Node(row.second)) << row.body.id;
+    EXPECT_EQ(body.IsAnyFeatureActive().value, 1) << row.body.id;
+  }
+}
+
 TEST_F(BodyReaders, SketchesAndWireframeAreNeverSeenThrough) {
   const Ref sketch = tree_.Add(spec_type::kSketch, "Sketch", kPartBody);
   const Ref plane = tree_.Add(kGsmPlane, "Plane", kPartBody);

@@ -421,11 +421,11 @@ TEST_F(FeatureReaders, AMirrorAndACircularPatternTellWhatTheyLackByStatus) {
   // A plane of the sketcher's kind, which the factory reads no kind of.
   const Ref unread = tree_.Add(spec_type::kPlane3d, "Plane", kPartBody);
   const auto mirror = [&](std::optional<Ref> plane, std::optional<TreeBuilder::Value> list,
-                          bool withInput) {
+                          std::optional<Ref> input) {
     const Ref node = tree_.Add({catalog::kPartDesign, 30}, "Mirror", kPartBody);
     if (plane) tree_.Set(node, "SymPlane", Refs{*plane});
     if (list) tree_.Set(node, "ListSpec", *list);
-    if (withInput) tree_.Set(node, "ResultIN", Refs{pad});
+    if (input) tree_.Set(node, "ResultIN", Refs{*input});
     return node;
   };
   const auto circular = [&](std::optional<Ref> origin, std::optional<TreeBuilder::Value> turns) {
@@ -434,10 +434,11 @@ TEST_F(FeatureReaders, AMirrorAndACircularPatternTellWhatTheyLackByStatus) {
     if (turns) tree_.Set(node, "InstanceRotation", *turns);
     return node;
   };
-  const Ref ofFeatures = mirror(pad, Refs{pad}, true);
-  const Ref ofBody = mirror(unread, std::monostate{}, true);
-  const Ref unlisted = mirror(std::nullopt, std::nullopt, true);
-  const Ref noInput = mirror(std::nullopt, std::monostate{}, false);
+  const Ref ofFeatures = mirror(pad, Refs{pad}, pad);
+  const Ref ofBody = mirror(unread, std::monostate{}, pad);
+  const Ref ofUnreadBody = mirror(pad, std::monostate{}, unread);
+  const Ref unlisted = mirror(std::nullopt, std::nullopt, pad);
+  const Ref noInput = mirror(std::nullopt, std::monostate{}, std::nullopt);
   const Ref plainPattern = circular(std::nullopt, std::nullopt);
   const Ref placedPattern = circular(pad, 1);
   const Ref oddPattern = circular(unread, std::monostate{});
@@ -446,20 +447,28 @@ TEST_F(FeatureReaders, AMirrorAndACircularPatternTellWhatTheyLackByStatus) {
   struct Row {
     Ref node;
     FeatureStatus plane, body;
+    MirroredBody::Kind kind;
     const CC5SpecObject* input;
   };
   const Row rows[] = {
-      {ofFeatures, FeatureStatus::kDone, FeatureStatus::kDone, nullptr},
-      {ofBody, FeatureStatus::kNoFactoryReader, FeatureStatus::kDone, Node(pad)},
-      {unlisted, FeatureStatus::kNoNode, FeatureStatus::kMissing, nullptr},
-      {noInput, FeatureStatus::kNoNode, FeatureStatus::kAbsent, nullptr},
+      {ofFeatures, FeatureStatus::kDone, FeatureStatus::kDone, MirroredBody::kFeatures, nullptr},
+      {ofBody, FeatureStatus::kNoFactoryReader, FeatureStatus::kDone, MirroredBody::kBody,
+       Node(pad)},
+      // A body that no reader reads is still what the mirror repeats.
+      {ofUnreadBody, FeatureStatus::kDone, FeatureStatus::kDone, MirroredBody::kUnreadBody,
+       nullptr},
+      {unlisted, FeatureStatus::kNoNode, FeatureStatus::kMissing, {}, nullptr},
+      {noInput, FeatureStatus::kNoNode, FeatureStatus::kAbsent, {}, nullptr},
   };
   for (const Row& row : rows) {
     const CC5Mirror read(*Create(row.node));
     EXPECT_EQ(read.GetMirrorPlane().status, row.plane) << row.node.id;
-    const Answer<CC5Shape> body = read.GetMirroredBody();
+    const Answer<MirroredBody> body = read.GetMirroredBody();
     EXPECT_EQ(body.status, row.body) << row.node.id;
-    EXPECT_EQ(body.value ? body.value->GetNode() : nullptr, row.input) << row.node.id;
+    if (!body.IsDone()) continue;
+    EXPECT_EQ(body.value->kind, row.kind) << row.node.id;
+    EXPECT_EQ(body.value->reader ? body.value->reader->GetNode() : nullptr, row.input)
+        << row.node.id;
   }
 
   const CC5Pattern plain(*Create(plainPattern));
