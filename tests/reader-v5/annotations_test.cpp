@@ -219,6 +219,82 @@ TEST(AnnotationExport, ADatumStyleWithoutBoldOrItalicIsRegular) {
   }
 }
 
+// A datum and a coordinate dimension take none of their leaders as the first, so the first keeps
+// no second delta at the end of its box, as the second does not; a hidden capture is left out
+// unless every annotation is asked for.
+TEST(AnnotationExport, DatumsAndCoordinateDimensionsTakeNoLeaderAsTheFirst) {
+  SpecTreeBuilder drafting{SpecContainer::kDrawing};
+  SpecTreeBuilder annotations{SpecContainer::kPart};
+  CC5SpecObject& dressUp = AddPlainView(drafting);
+  const auto annotated = [&](int id) -> CC5SpecObject& {
+    CC5SpecObject& shown = drafting.Add(id, "DrwAnnotation", {15, 114}, &dressUp);
+    CC5SpecObject& style = drafting.Add(id + 1, "TextStyle", {15, 20});
+    drafting.Set(style, "CharHeight", Doubles{3.5});
+    drafting.Set(shown, "TextStyle", Objects{&style});
+    drafting.Set(shown, "AnnPositionX", Doubles{10});
+    drafting.Set(shown, "AnnPositionY", Doubles{20});
+    drafting.Set(shown, "AnnAngle", Doubles{0});
+    drafting.Set(shown, "AnchorLeaderDelta", Doubles{2, 5});
+    Objects leaders;
+    for (const int leader : {id + 2, id + 3}) {
+      CC5SpecObject& made = drafting.Add(leader, "DrwLeader", {15, 60}, &shown);
+      drafting.Set(made, "XList", Doubles{0});
+      drafting.Set(made, "YList", Doubles{0});
+      drafting.Set(made, "AnchorPoint", Ints{-1});
+      leaders.push_back(&made);
+    }
+    drafting.Set(shown, "LeaderList", leaders);
+    Objects texts;
+    for (const char* text : {"X 10", "Y 20"}) {
+      const int sub = id + 4 + 2 * static_cast<int>(texts.size());
+      CC5SpecObject& item = drafting.Add(sub, "DrwSubText", {15, 30}, &shown);
+      drafting.Set(item, "TextString", Objects{&drafting.AddLiteral(sub + 1, text)});
+      texts.push_back(&item);
+    }
+    drafting.Set(shown, "SubtextList", texts);
+    return shown;
+  };
+  annotated(110);
+  annotated(130);
+  drafting.Hide(drafting.Add(150, "DrwAnnotation", {15, 114}, &dressUp));
+  const auto member = [&](int id, std::string name, std::string type, int shown) {
+    annotations.AddData(id, std::move(name), std::move(type),
+                        {{.name = "AnnotBloc", .refs = {shown}}});
+  };
+  member(30, "75a60f95400611d3a92c006094b99c4b.1", "CATTPSDatum", 110);
+  member(31, "ea0e21c47f38456da94cb0c32cd3cead.1", "CATTPSCoordDim", 130);
+  member(32, "c0074552099b11d6be990003479ec69d.4", "CATTPSCapture", 150);
+  annotations.AddData(
+      1, "f4a2d38f3ddc11d3a929006094b99c4b.1", "CATTPSSet",
+      {{.name = "SetBloc", .names = {30, 31, 32}}, {.name = "SetViewBloc", .names = {10}}});
+  annotations.AddData(10, "83ac740f150011d4949b0004ac96129fProjView.1", "CATTPSView",
+                      {{.name = "ViewBloc", .refs = {100}}});
+  const ann::TPSBlocks blocks{&annotations.Block(), &drafting.Block(), 19};
+
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    const AnnotationData data = NewAnnotationData();
+    ASSERT_EQ(ExportAnnotationSet(ann::CC5TPSSetInside::Scan(blocks), mode, *data), 0);
+    ASSERT_EQ(data->viewCount, 1);
+    const SC5AView& view = data->views[0];
+    ASSERT_EQ(KindsOf(view), (std::vector<int>{ZQM_ANNOTATION_DATUM, ZQM_ANNOTATION_COORD_DIMENSION,
+                                               mode == 2 ? ZQM_ANNOTATION_CAPTURE : 0}));
+    for (const SC5AEntity* entity :
+         {&At<SC5SimpleDatum>(view, 0).datum.entity, &At<SC5CoordinateDimension>(view, 1).entity}) {
+      ASSERT_EQ(entity->leaderCount, 2);
+      const auto boxEnd = [&](const SC5ALeader& leader) {
+        const int last = leader.pointCount - 1;
+        return std::array{leader.points[3 * last], leader.points[3 * last + 1]};
+      };
+      EXPECT_EQ(boxEnd(entity->leaders[0]), boxEnd(entity->leaders[1])) << entity->kind;
+    }
+    if (mode == 2) {
+      EXPECT_EQ(view.annotations[2]->shown, 0);
+      EXPECT_STREQ(view.annotations[2]->name, "Capture.4");
+    }
+  }
+}
+
 // Without rows a tolerance keeps its texts and place; it has no leaders, and the place no shift.
 TEST(AnnotationExport, AToleranceWithoutRowsKeepsItsTextsAndPlace) {
   SpecTreeBuilder drafting{SpecContainer::kDrawing};

@@ -57,6 +57,20 @@ struct Graph : ByteWriter {
     CustomFace(0);
     CustomFace(4);
   }
+  // A triangle, and an edge of an open body through two points that it stores.
+  void CustomRepWithEdge() {
+    Raw({100, 255});
+    Fill(5);
+    Header(9, 5);
+    U8(2);
+    CustomFace(0);
+    U8('R');
+    I32(42);
+    I16(0);
+    Raw({2, 0});
+    Floats({1, 2, 3, 4, 5, 6});
+    Attributes(kRed);
+  }
 
   // A custom rep that its 'U' ends at once; a last byte that is not 0 has one more after it.
   void EndedRep(std::uint8_t last) {
@@ -352,6 +366,18 @@ TEST(CurvedPipe, BecomesAWallAndTwoCaps) {
   ASSERT_EQ(triangles.size(), 2u * 2 + 2 * 8);
   EXPECT_EQ(triangles[3], (IndexTriangle{8, 10, 11}));
   EXPECT_EQ(triangles.back(), (IndexTriangle{4, 11, 8}));
+}
+
+TEST(SceneGraph, AnOpenBodyEdgeNamesThePointsThatItStores) {
+  Graph graph;
+  graph.Collection(1);
+  graph.CustomRepWithEdge();
+  const PlacedReps placed = graph.Read();
+  ASSERT_EQ(placed.bodies.size(), 1u);
+  const CC5Rep& rep = *placed.bodies[0].rep;
+  ASSERT_EQ(rep.body.edges.size(), 1u);
+  EXPECT_EQ(CreateEdgePoint(rep, rep.body.edges[0], 0), (Float3{1, 2, 3}));
+  EXPECT_EQ(CreateEdgePoint(rep, rep.body.edges[0], 1), (Float3{4, 5, 6}));
 }
 
 // An edge of a surfacic rep names its points among the rep's vertices; other reps keep none,

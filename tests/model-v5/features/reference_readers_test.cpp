@@ -284,6 +284,43 @@ TEST_F(References, ADraftAddsTheFacesThatItDraftsAfterThoseOfItsNaming) {
   EXPECT_EQ(Reader(draft).GetResultFaces(), (std::vector<int>{77, plane_, cylinder_}));
 }
 
+// A hole's limit face is the first face that the limit's scope names, and only while that face
+// has a surface.
+TEST_F(References, AHoleIsBoundedByTheFirstFaceOfItsLimitsScope) {
+  const int bare = AddFace(stream_.Add(kPlane).id);
+  const auto hole = [&](std::vector<int> cells) {
+    const Ref made = tree_.Add(spec_type::kHole, "Hole", kPartBody);
+    const Ref limit = tree_.Add(kHoleLimit, "HoleLimit", made);
+    tree_.Set(limit, "Init",
+              Refs{AddReference(spec_type::kFeatureRsur, "FeatureRSUR", limit, cells)});
+    return made;
+  };
+  const struct {
+    const char* what;
+    Ref hole;
+    FeatureStatus status;
+    int face;
+  } cases[] = {
+      {"a face after a cell that is none", hole({777, plane_, cylinder_}), FeatureStatus::kDone,
+       plane_},
+      {"a face without a surface", hole({bare, plane_}), FeatureStatus::kAbsent, 0},
+      {"no face", hole({777}), FeatureStatus::kDone, 0},
+      {"a scope without nodes", hole({}), FeatureStatus::kAbsent, 0},
+  };
+  Load();
+  faces_.Add(bare);
+  ASSERT_NE(faces_.FindFace(bare), nullptr);
+  ASSERT_EQ(faces_.FindFace(bare)->GetSurface(), nullptr);
+
+  for (const auto& row : cases) {
+    const Answer<CC5Face*> face = CC5Hole(Reader(row.hole)).GetLimitFace();
+    EXPECT_EQ(face.status, row.status) << row.what;
+    if (face.status == FeatureStatus::kDone) {
+      EXPECT_EQ(*face.value, row.face != 0 ? faces_.FindFace(row.face) : nullptr) << row.what;
+    }
+  }
+}
+
 TEST_F(References, ARectangularPatternTakesTheDerivativesOfItsFace) {
   const Ref axes = tree_.Add(spec_type::kAxisSystem, "AxisSystem", kPartBody);
   const Ref ofAxes = AddReference(kFeatureFsur, "FeatureFSUR", kPartBody, {plane_});
