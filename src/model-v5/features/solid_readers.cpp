@@ -501,13 +501,11 @@ Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
                                .kind = ParameterKind::kInteger,
                                .typeName = literal.GetTypeName()};
   const CC5SpecVal& value = literal.GetLiteralValue();
-  if (value.GetCount() == 0) return A::Failed(FeatureStatus::kAbsent);
+  // Without a value it is absent, but still named.
+  if (value.GetCount() == 0) return {FeatureStatus::kAbsent, std::move(parameter)};
   const ParameterKind kind = HoleParameterKind(parameter.typeName);
   // A value of another kind than its type's is told by its name alone.
   if (!HoldsKind(value, kind)) return A::Of(std::move(parameter));
-  if (const std::span<const double> tolerance = literal.GetValue("Tolerance").Doubles();
-      tolerance.size() >= 2)
-    parameter.tolerance = {tolerance[0], tolerance[1]};
   parameter.kind = kind;
   std::vector<ParameterValue> own = ValuesOf(value, kind);
   own.resize(1);
@@ -532,7 +530,7 @@ Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {
   if (!nodes.IsDone()) return A::Failed(nodes.status);
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value)
-    if (Answer<KnowledgeParameter> read = ReadHoleParameter(*literal); read.value)
+    if (Answer<KnowledgeParameter> read = ReadHoleParameter(*literal); read.IsDone())
       parameters.push_back(std::move(*read.value));
   return A::Of(std::move(parameters));
 }
@@ -544,7 +542,7 @@ Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters(bool all) const
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value) {
     Answer<KnowledgeParameter> read = ReadHoleParameter(*literal);
-    if (!read.value) continue;
+    if (!read.IsDone()) continue;
     // A thread's list of values, once declared, is all its values: an empty one gives none.
     if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");
         list != nullptr && list->value.GetCount() == 0)

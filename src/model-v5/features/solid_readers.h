@@ -203,7 +203,8 @@ class CC5Thread {
   HoleModel model_;
 };
 
-// A parameter of a hole or thread, of the kind that its type names; a boolean is an integer.
+// A parameter of a hole or thread, of the kind that its type names; a boolean is an integer. It
+// keeps no tolerance. Without a value it answers kAbsent, with its name.
 Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal);
 
 // What every pattern shares: its items, tools and design intent.

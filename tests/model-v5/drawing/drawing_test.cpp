@@ -671,6 +671,11 @@ TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
       tolerance, "StringList",
       std::vector<std::string>{"{\\ql P}", "{\\ql 0.1}", "{\\ql A}", "{\\ql F}", "{\\ql 0.05}"});
   const Ref bare = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart, 2);
+  const Ref gapped = tree_.Add(Drafting(drafting::kGdt), "DrwGDT", TreeBuilder::kPart, 3);
+  tree_.Set(gapped, "BoxNumber", std::vector<int>{3, 0, 2});
+  tree_.Set(
+      gapped, "StringList",
+      std::vector<std::string>{"{\\ql P}", "{\\ql 0.1}", "{\\ql A}", "{\\ql F}", "{\\ql 0.05}"});
   const Ref table = tree_.Add(Drafting(drafting::kTable), "DrwTable", TreeBuilder::kPart);
   tree_.Set(table, "AnchorPoint", 5);
   tree_.Set(tolerance, "UpperText", std::vector<std::string>{"{\\ql 2X}"});
@@ -689,6 +694,15 @@ TEST_F(DrawingTree, AGeometricToleranceGivesItsFrameBoxesAndUpperText) {
   EXPECT_EQ(read.GetBoxText(2, 2).status, DrwStatus::kOutOfRange);
   EXPECT_EQ(read.GetBoxText(3, 0).status, DrwStatus::kOutOfRange);
   EXPECT_EQ(read.GetUpperTextStyle().status, DrwStatus::kDone);
+  // A row of no boxes holds no text, and takes no string from the rows after it.
+  const auto withGap = MakeDrwAnnotation(&At(gapped), document);
+  const auto& gaps = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*withGap);
+  EXPECT_EQ(gaps.GetRowCount().value, 3);
+  EXPECT_EQ(gaps.GetLastBoxIndex(2).value, 0);
+  EXPECT_EQ(gaps.GetBoxText(2, 0).status, DrwStatus::kDone);
+  EXPECT_FALSE(gaps.GetBoxText(2, 0).value);
+  EXPECT_EQ(gaps.GetBoxText(2, 1).status, DrwStatus::kOutOfRange);
+  EXPECT_EQ(gaps.GetBoxText(3, 0).value.value().first, "F");
   const auto other = MakeDrwAnnotation(&At(bare), document);
   const auto& unframed = dynamic_cast<const CC5DrwGeometricToleranceInside&>(*other);
   EXPECT_EQ(unframed.GetUpperTextStyle().status, DrwStatus::kAbsent);

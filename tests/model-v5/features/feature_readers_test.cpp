@@ -304,14 +304,23 @@ TEST_F(FeatureReaders, AHoleParameterTakesItsKindFromItsType) {
     const Ref literal = tree_.AddLiteral(row.type, row.name, hole, row.value, row.instance);
     if (!std::holds_alternative<std::monostate>(row.choices))
       tree_.Set(literal, "ListOfValues", row.choices);
+    // What a hole's parameter gives has no place for a tolerance.
+    tree_.Set(literal, "Tolerance", std::vector<double>{-0.1, 0.1});
   }
+  // Without a value it is named, and absent; the list leaves it out.
+  const Ref unset = tree_.AddLiteral(kLength, "Unset", hole, std::monostate{}, 3);
   const std::vector<KnowledgeParameter> read = CC5Hole(*Create(hole)).GetParameters().value.value();
   ASSERT_EQ(read.size(), std::size(cases));
   for (std::size_t i = 0; i < read.size(); ++i) {
     EXPECT_EQ(read[i].name, cases[i].expectedName) << i;
     EXPECT_EQ(read[i].kind, cases[i].kind) << i;
     EXPECT_EQ(read[i].values, cases[i].values) << i;
+    EXPECT_FALSE(read[i].tolerance) << i;
   }
+  const Answer<KnowledgeParameter> absent = ReadHoleParameter(*Node(unset));
+  EXPECT_EQ(absent.status, FeatureStatus::kAbsent);
+  ASSERT_TRUE(absent.value);
+  EXPECT_EQ(absent.value->name, "Unset.3");
 }
 
 // A technological result lists its faces, counted as listed whether the part maps them or not.
