@@ -151,5 +151,37 @@ TEST(Clouds, WalkPointsOnlyBesideAMesh) {
   }
 }
 
+// A point set and a mesh of a part without a display mesh give no colour of their own; their
+// visual colours are the defaults of their kinds, and only with the visualisation data read.
+TEST(Clouds, GiveTheDefaultVisualColoursOfTheirKinds) {
+  using namespace v5::entity_type;
+  TestPart part(16);
+  ASSERT_GT(CQNRCloudOfPoint().CreateEntity({kScan}, "Scan"), 0);
+  ASSERT_GT(CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets"), 0);
+  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+
+  for (const bool visu : {true, false}) {
+    SCOPED_TRACE(visu);
+    const auto opened =
+        v5::C5GetManager().OpenPart(part.Path().string(), {.readVisu = visu, .readSpec = true});
+    ASSERT_NE(opened.document, nullptr);
+    v5::CC5Part& read = *opened.document;
+    v5::CC5CloudBody body(read, read.GetContext().GetCloudBodies()[1]);
+    const struct {
+      int type;
+      Rgb visual;
+    } members[] = {{kCloudPointSet, {0, 255, 0}}, {kCloudMesh, {190, 155, 105}}};
+    for (int i = 0; i < 2; ++i) {
+      const std::unique_ptr<v5::CC5Entity> member = body.CreateMember(i);
+      ASSERT_NE(member, nullptr) << i;
+      ASSERT_EQ(member->GetTypeCode(), members[i].type) << i;
+      EXPECT_EQ(member->GetColor(), std::nullopt) << i;
+      EXPECT_EQ(member->GetTransparency(), std::nullopt) << i;
+      EXPECT_EQ(member->GetColorAlias(), visu ? std::optional(members[i].visual) : std::nullopt)
+          << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::test
