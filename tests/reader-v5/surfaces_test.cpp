@@ -3,6 +3,7 @@
 #include "model-v5/entities/analytic_surfaces.h"
 #include "model-v5/entities/linked_surfaces.h"
 #include "model-v5/entities/part_entities.h"
+#include "model-v5/entities/quintic_fits.h"
 #include "model-v5/entities/spline_surfaces.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
@@ -33,7 +34,7 @@ class Surfaces : public KernelTest {
   }
 
   void ExpectSame(const char* name, const std::unique_ptr<v5::CC5Surface>& surface, Interval v,
-                  PK_CLASS_t wantedClass) {
+                  PK_CLASS_t wantedClass, double tolerance = 5e-4) {
     SCOPED_TRACE(name);
     const UvBox box{{0.5, 3}, v};
     const std::optional<KernelSurface> made = MakeSurface(*surface, box);
@@ -43,7 +44,7 @@ class Surfaces : public KernelTest {
     for (const double fraction : {0.0, 0.3, 1.0}) {
       const Vec2 uv{box.u.At(fraction), box.v.At(1 - fraction)}, mapped = made->Map(uv);
       const auto found = Ask<PK_VECTOR_t>(PK_SURF_eval, made->tag, PK_UV_t{mapped.x, mapped.y});
-      EXPECT_LT(Distance(FromKernel(found) * 1000, *surface->GetPoint(uv)), 5e-4);
+      EXPECT_LT(Distance(FromKernel(found) * 1000, *surface->GetPoint(uv)), tolerance);
       EXPECT_TRUE(range.Contains(mapped.y, 1e-9)) << mapped.y;
     }
   }
@@ -76,7 +77,8 @@ TEST_F(Surfaces, DerivedOnesLandOnTheRightSide) {
   ExpectSame("offset of a reversed base", offset(Cone(kLeftHanded, 0.4)), {0, 8}, PK_CLASS_offset);
   ExpectSame("turned", moved(kRightHanded), {0, 8}, PK_CLASS_cone);
   ExpectSame("mirrored", moved(kLeftHanded), {0, 8}, PK_CLASS_cone);
-  ExpectSame("stretched", moved({.x = {3, 0, 0}}), {0, 8}, PK_CLASS_bsurf);
+  // Made from its block, which follows the cone's circles within the arc tolerance.
+  ExpectSame("stretched", moved({.x = {3, 0, 0}}), {0, 8}, PK_CLASS_bsurf, v5::kArcTolerance);
 }
 
 // A face on part of a spline gets the part of it that it uses, unless the spline closes that way.

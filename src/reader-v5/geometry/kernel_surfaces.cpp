@@ -3,6 +3,7 @@
 
 #include "nurbs/error.h"
 #include "nurbs/sample_fit.h"
+#include "reader-v5/exporters/polynomial_surfaces.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/surface_exporters.h"
 #include "reader-v5/kernel/import_tolerances.h"
@@ -15,8 +16,10 @@ std::optional<KernelSurface> MakeSurface(const v5::CC5Surface& surface, const Uv
   return Matches(exact, surface, box) ? exact : MakeSurfaceByConversion(surface, box);
 }
 
-std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surface,
-                                                     const UvBox& box) try {
+namespace {
+
+// The last way, for a surface whose block the kernel cannot take.
+std::optional<KernelSurface> FitToSamples(const v5::CC5Surface& surface, const UvBox& box) try {
   constexpr double kTolerance = kFitTolerance / kMetresPerMillimetre;
   const auto pointAt = [&](Vec2 uv) { return surface.GetPoint(uv).value_or(Vec3{kInfinity}); };
   const auto [spline, error] = nurbs::FitSurfaceToSamples(
@@ -27,6 +30,28 @@ std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surfa
   return KernelSurface{.tag = tag, .isFitted = true};
 } catch (const nurbs::Error&) {
   return std::nullopt;
+}
+
+// A surface made from the block stands for V5's only where it proves to be it.
+std::optional<KernelSurface> Checked(std::optional<KernelSurface> made,
+                                     const v5::CC5Surface& surface, const UvBox& box) {
+  if (!made) return std::nullopt;
+  made->isFitted = true;
+  if (Matches(*made, surface, box)) return made;
+  PK_GEOM_delete_single(made->tag);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surface,
+                                                     const UvBox& box) {
+  // A constant-radius fillet is sampled first, with its derivatives.
+  if (surface.GetGeometricType() == v5::record_type::kFilletCR)
+    if (auto sampled = Checked(MakeSampledSurface(surface, box), surface, box)) return sampled;
+  if (auto converted = Checked(ConvertSurface(surface, box).surface, surface, box))
+    return converted;
+  return FitToSamples(surface, box);
 }
 
 }  // namespace quilmora::reader
