@@ -175,6 +175,16 @@ TEST_F(PolynomialSurfaces, HermitePatchesFollowPositionsDerivativesAndTwists) {
   PK_MEMORY_free(patches.coeffs);
   EXPECT_EQ(patches.n_u_patches, 10);
   EXPECT_EQ(patches.n_v_patches, 2);
+  // The patches join smoothly, so the kernel keeps each joint's knot twice, not three times.
+  PK_BSURF_sf_t form{};
+  ASSERT_EQ(PK_BSURF_ask(made->tag, &form), PK_ERROR_no_errors);
+  EXPECT_EQ(form.u.n_knots, 11);
+  EXPECT_EQ(form.u.multiplicities[1], 2);
+  EXPECT_EQ(form.v.multiplicities[1], 2);
+  for (void* array : {static_cast<void*>(form.u.knots), static_cast<void*>(form.u.multiplicities),
+                      static_cast<void*>(form.v.knots), static_cast<void*>(form.v.multiplicities),
+                      static_cast<void*>(form.vertices)})
+    PK_MEMORY_free(array);
 }
 
 TEST_F(PolynomialSurfaces, OnlyASurfaceWithACreaseIsRefitted) {

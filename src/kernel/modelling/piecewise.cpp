@@ -91,6 +91,44 @@ nurbs::Surface JoinPatches(const Pieces& u, const Pieces& v, std::vector<Vec3> p
   return {knotsU, knotsV, net.Joined()};
 }
 
+// Neighbouring Hermite patches share their corners' derivatives, so each joint along `direction`
+// is smooth, and its knot is needed twice, not three times: the point on the joint lies between its
+// neighbours and goes. Unless some joint is not smooth after all.
+nurbs::Surface SmoothJoints(const nurbs::Surface& surface, const Pieces& pieces,
+                            nurbs::Direction direction) {
+  const bool alongU = direction == nurbs::Direction::kU;
+  const int count = alongU ? surface.CountU() : surface.CountV();
+  const int across = alongU ? surface.CountV() : surface.CountU();
+  if (pieces.Count() < 2) return surface;
+  const auto at = [&](int i, int j) -> const Vec3 {
+    return alongU ? surface.Point(i, j) : surface.Point(j, i);
+  };
+  for (int piece = 1; piece < pieces.Count(); ++piece) {
+    const double before = pieces.breaks[piece] - pieces.breaks[piece - 1];
+    const double after = pieces.breaks[piece + 1] - pieces.breaks[piece];
+    const int joint = piece * (kHermiteOrder - 1);
+    for (int j = 0; j < across; ++j) {
+      const Vec3 between =
+          (at(joint - 1, j) * after + at(joint + 1, j) * before) / (before + after);
+      if (Distance(between, at(joint, j)) > kResolution) return surface;
+    }
+  }
+  std::vector<Vec3> points;
+  const auto isJoint = [&](int i) {
+    return i % (kHermiteOrder - 1) == 0 && i > 0 && i < count - 1;
+  };
+  const int countU = alongU ? count - (pieces.Count() - 1) : surface.CountU();
+  const int countV = alongU ? surface.CountV() : count - (pieces.Count() - 1);
+  for (int i = 0; i < surface.CountU(); ++i)
+    for (int j = 0; j < surface.CountV(); ++j)
+      if (!isJoint(alongU ? i : j)) points.push_back(surface.Point(i, j));
+  Require(static_cast<int>(points.size()) == countU * countV, PK_ERROR_bad_value,
+          "a joint was miscounted");
+  nurbs::KnotVector smooth = nurbs::KnotVector::FromBreaks(pieces.degree, pieces.breaks, 2);
+  return alongU ? nurbs::Surface(smooth, surface.KnotsV(), points)
+                : nurbs::Surface(surface.KnotsU(), smooth, points);
+}
+
 }  // namespace
 
 nurbs::Curve PolynomialCurve(const Pieces& pieces, std::span<const Vec3> coefficients) {
@@ -119,7 +157,8 @@ nurbs::Surface HermiteSurface(const Pieces& u, const Pieces& v, std::span<const 
     const int i = 2 * (group % 2) + corner % 2, j = 2 * (group / 2) + corner / 2;
     patches[at - at % kPatchSize + j * kHermiteOrder + i] = corners[at];
   }
-  return JoinPatches(u, v, std::move(patches), HermiteToBezier);
+  const nurbs::Surface joined = JoinPatches(u, v, std::move(patches), HermiteToBezier);
+  return SmoothJoints(SmoothJoints(joined, u, nurbs::Direction::kU), v, nurbs::Direction::kV);
 }
 
 std::vector<Vec3> PolynomialPatches(const nurbs::Surface& surface) {
