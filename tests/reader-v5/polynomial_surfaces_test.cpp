@@ -18,10 +18,13 @@ using Shape = std::function<v5::SurfacePoint(Vec2)>;
 // A surface with a given shape whose blocks are handed out in turn, the last one again and again.
 class GivenSurface final : public v5::CC5Surface {
  public:
-  GivenSurface(v5::CC5Part& part, Shape shape, std::vector<poly::PatchBlock> blocks)
+  GivenSurface(v5::CC5Part& part, Shape shape, std::vector<poly::PatchBlock> blocks,
+               bool isUReversed = false)
       : CC5Surface(part, v5::kNoValue, nullptr),
         shape_(std::move(shape)),
-        blocks_(std::move(blocks)) {}
+        blocks_(std::move(blocks)) {
+    if (isUReversed) axes_[0].scale = -1;
+  }
 
   int GetTypeCode() const override { return v5::record_type::kFilletCR; }
   std::optional<v5::SurfacePoint> Evaluate(Vec2 uv, int) const override { return shape_(uv); }
@@ -120,12 +123,15 @@ TEST_F(PolynomialSurfaces, AConvertedSurfaceKeepsTheSurfacesParameters) {
     const double z = uv.x <= 1 ? uv.x : 1 + 2 * (uv.x - 1);
     return v5::SurfacePoint{.point = {uv.x, uv.y, z}};
   };
-  GivenSurface surface(part_, shape, {block});
-  const Conversion made = ConvertSurface(surface, surface.GetLimits());
-  ASSERT_TRUE(made.surface);
-  EXPECT_EQ(surface.blocksMade, 1);
-  for (const Vec2 uv : {Vec2{0.5, 500}, Vec2{1, 0}, Vec2{3, 250}})
-    EXPECT_LT(Distance(KernelPoint(*made.surface, uv), shape(uv).point), 1e-9) << uv.x;
+  for (const bool isUReversed : {false, true}) {
+    SCOPED_TRACE(isUReversed ? "stored u reversed: the block runs the other way" : "as stored");
+    GivenSurface surface(part_, shape, {block}, isUReversed);
+    const Conversion made = ConvertSurface(surface, surface.GetLimits());
+    ASSERT_TRUE(made.surface);
+    EXPECT_EQ(surface.blocksMade, 1);
+    for (const Vec2 uv : {Vec2{0.5, 500}, Vec2{1, 0}, Vec2{3, 250}})
+      EXPECT_LT(Distance(KernelPoint(*made.surface, uv), shape(uv).point), 1e-9) << uv.x;
+  }
 }
 
 TEST_F(PolynomialSurfaces, ABlockThatIsNotReproducedIsReadAgainAndThenTakenAsABSpline) {
