@@ -22,14 +22,22 @@ Point3 PointFromJson(const json& value) {
 json AnnotationToJson(const Annotation& annotation) {
   json attachments = json::array();
   for (const Point3& point : annotation.attachments) attachments.push_back(PointToJson(point));
-  const auto faces = [](const std::vector<AttachedFace>& cells) {
+  // A component's name follows the places only in an assembly.
+  const auto cell = [](int body, int index, const std::string& component) {
+    json item = json::array({body, index});
+    if (!component.empty()) item.push_back(component);
+    return item;
+  };
+  const auto faces = [&](const std::vector<AttachedFace>& cells) {
     json list = json::array();
-    for (const AttachedFace& face : cells) list.push_back({face.body, face.face});
+    for (const AttachedFace& face : cells)
+      list.push_back(cell(face.body, face.face, face.component));
     return list;
   };
-  const auto edges = [](const std::vector<AttachedEdge>& cells) {
+  const auto edges = [&](const std::vector<AttachedEdge>& cells) {
     json list = json::array();
-    for (const AttachedEdge& edge : cells) list.push_back({edge.body, edge.edge});
+    for (const AttachedEdge& edge : cells)
+      list.push_back(cell(edge.body, edge.edge, edge.component));
     return list;
   };
   json frames = json::array();
@@ -81,8 +89,10 @@ Annotation AnnotationFromJson(const json& value) {
   // Documents saved before annotations were attached, or their anchors kept, have none.
   const auto cells = [&](const char* key, auto& into) {
     for (const json& cell : value.value(key, json::array())) {
-      const auto places = cell.get<std::array<int, 2>>();
-      into.push_back({places[0], places[1]});
+      if (!cell.is_array() || cell.size() < 2 || cell.size() > 3)
+        throw std::runtime_error("an annotation's cell is malformed");
+      into.push_back({cell.at(0).get<int>(), cell.at(1).get<int>(),
+                      cell.size() == 3 ? cell.at(2).get<std::string>() : std::string()});
     }
   };
   cells("faces", annotation.faces);

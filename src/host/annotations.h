@@ -21,16 +21,19 @@ struct GtolFrame {
 };
 
 // A face that an annotation is attached to: the places, from 0, of its body among the part's
-// bodies of every kind and of the face among the body's faces.
+// bodies of every kind and of the face among the body's faces. In an assembly, the part is that of
+// `component`: the names of the components from the top down to it, joined by '/'.
 struct AttachedFace {
   int body = 0;
   int face = 0;
+  std::string component;
   bool operator==(const AttachedFace&) const = default;
 };
 // An edge, by the places of its body and of the edge among the body's edges.
 struct AttachedEdge {
   int body = 0;
   int edge = 0;
+  std::string component;
   bool operator==(const AttachedEdge&) const = default;
 };
 
@@ -56,9 +59,9 @@ struct Annotation {
   std::array<std::string, 6> roughness;
   std::vector<AttachedFace> faces;
   std::vector<AttachedEdge> edges;
-  // What was selected under its leaders' anchors as it was inserted, and the 3D sketch of the
-  // points made where an anchor lies on nothing, or at the place of a datum tag or tolerance
-  // without leaders; empty for none.
+  // What the document's selection held as it was inserted: the cells under its leaders' anchors,
+  // and the 3D sketch of a point made where an anchor lies on nothing, or at the place of a datum
+  // tag or tolerance without leaders; empty for none. The document fills these.
   std::vector<AttachedFace> anchorFaces;
   std::vector<AttachedEdge> anchorEdges;
   std::string anchorSketch;

@@ -91,8 +91,11 @@ class DocumentBase : public Interface, public DocumentCore {
     return features;
   }
   HResult HideSelectedFeature() override {
-    if (selectedFeatures_.empty()) return S_FALSE;
-    for (FeatureImpl* feature : selectedFeatures_) {
+    std::vector<FeatureImpl*> hidden = selectedFeatures_;
+    for (const SelectedCell& cell : selectedCells_)
+      if (cell.sketch) hidden.push_back(const_cast<FeatureImpl*>(cell.sketch));
+    if (hidden.empty()) return S_FALSE;
+    for (FeatureImpl* feature : hidden) {
       feature->hidden_ = true;
       if (feature->body_) feature->body_->HideBody(true);
     }
@@ -100,8 +103,23 @@ class DocumentBase : public Interface, public DocumentCore {
   }
   HResult ClearSelection() override {
     selectedFeatures_.clear();
+    selectedCells_.clear();
     for (const auto& component : components_) component->Deselect();
     return S_OK;
+  }
+  bool SelectByID(std::string_view name, std::string_view type, const Point3& at,
+                  bool append) override {
+    return SelectCells(name, type, at, append);
+  }
+  int GetSelectedObjectCount() const override {
+    return static_cast<int>(selectedFeatures_.size() + selectedCells_.size()) + selectedComponents_;
+  }
+  Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
+                       bool threeD) override {
+    return AddSketchFeature(
+               name.empty() ? UniqueFeatureName(threeD ? "3DSketch" : "Sketch") : std::string(name),
+               modelToSketch, threeD)
+        .sketch_.get();
   }
 
   std::optional<MaterialValues> GetMaterialPropertyValues() const override { return material_; }

@@ -97,20 +97,17 @@ class PartDocument final : public DocumentBase<PartDoc> {
     return &feature;
   }
 
-  Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
-                       bool threeD) override {
-    return AddSketchFeature(name.empty() ? UniqueFeatureName("Sketch") : std::string(name),
-                            modelToSketch, threeD)
-        .sketch_.get();
-  }
-
   HResult InsertAnnotation(const Annotation& annotation) override {
-    annotations_.push_back(annotation);
+    AnchorToSelection(annotations_.emplace_back(annotation));
     return S_OK;
   }
   std::vector<Annotation> GetAnnotations() const override { return annotations_; }
 
   const std::vector<GraphicsBody>& GetGraphicsBodies() const override { return graphics_; }
+
+  std::vector<SelectedCell> CellsAt(const Point3& at) const override {
+    return CellsOfBodiesAt(GetBodies(BodyKind::All, false), at);
+  }
 
   std::vector<GraphicsBody> graphics_;
 
@@ -291,10 +288,14 @@ class AssemblyDocument final : public DocumentBase<AssemblyDoc> {
   HResult EditSelection() override { return selectedComponents_ > 0 ? S_OK : S_FALSE; }
 
   HResult InsertAnnotation(const Annotation& annotation) override {
-    annotations_.push_back(annotation);
+    AnchorToSelection(annotations_.emplace_back(annotation));
     return S_OK;
   }
   std::vector<Annotation> GetAnnotations() const override { return annotations_; }
+
+  std::vector<SelectedCell> CellsAt(const Point3& at) const override {
+    return CellsOfComponentsAt(GetComponents(true), at);
+  }
 
  private:
   // The names taken, so that thousands of components of one part are named in linear time.

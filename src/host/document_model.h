@@ -80,6 +80,7 @@ class SketchImpl final : public Sketch {
   std::array<double, 13> GetModelToSketchTransform() const override { return modelToSketch_; }
   std::vector<Point3> GetSketchPoints() const override { return points_; }
   HResult AddPoint(const Point3& point) override;
+  std::optional<std::array<int, 2>> GetPointId(std::size_t index) const override;
 
  private:
   std::array<double, 13> modelToSketch_;
@@ -220,6 +221,25 @@ class ComponentImpl final : public Component {
   std::vector<std::unique_ptr<ComponentImpl>>* own_ = nullptr;
 };
 
+// A face, edge or sketch point that a document's selection holds.
+struct SelectedCell {
+  enum class Kind { Face, Edge, SketchPoint };
+  Kind kind = Kind::Face;
+  int body = 0;   // Of a face or edge, as an annotation's cells count them.
+  int index = 0;  // The face, edge or point.
+  std::string component;
+  const FeatureImpl* sketch = nullptr;  // Of a sketch point.
+  bool operator==(const SelectedCell&) const = default;
+};
+
+// The edges of the shown bodies that pass within a micrometre of `at`, or else the faces, with
+// `component` for their component. In the bodies' space.
+std::vector<SelectedCell> CellsOfBodiesAt(const std::vector<Body*>& bodies, const Point3& at,
+                                          const std::string& component = {});
+// Those of the parts that the shown components place, at their places.
+std::vector<SelectedCell> CellsOfComponentsAt(const std::vector<Component*>& components,
+                                              const Point3& at);
+
 // What parts and assemblies share.
 class DocumentCore {
  public:
@@ -245,7 +265,15 @@ class DocumentCore {
   // among thousands is checked at once.
   std::unordered_map<std::string, int> componentNames_;
 
+  std::vector<SelectedCell> selectedCells_;
+
   Feature* NextFeature(const FeatureImpl& feature) const;
+  // Selects as ModelDoc::SelectByID says.
+  bool SelectCells(std::string_view name, std::string_view type, const Point3& at, bool append);
+  // The annotation's anchors, from the selection.
+  void AnchorToSelection(Annotation& annotation) const;
+  // The edges, or else the faces, of the document's bodies at `at`.
+  virtual std::vector<SelectedCell> CellsAt(const Point3& at) const = 0;
   void CountComponentName(std::string_view name, int change);
   std::string UniqueFeatureName(std::string_view stem) const;
 };

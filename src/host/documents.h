@@ -37,9 +37,21 @@ class ModelDoc {
 
   virtual Feature* FirstFeature() const = 0;
   virtual std::vector<Feature*> GetFeatures() const = 0;
-  // Hides the feature selected last.
+  // Hides the features selected, and the sketches of the sketch points selected.
   virtual HResult HideSelectedFeature() = 0;
   virtual HResult ClearSelection() = 0;
+  // Adds to the selection, or makes it anew without `append`, what lies at `at` (metres, in the
+  // document's space): with the type "EXTSKETCHPOINT" a point of a sketch, the one that `name`
+  // gives as "Point<n>@<sketch>" or, without a name, one within a micrometre of `at`; with no
+  // type the edges that pass within a micrometre of `at`, or else the faces, of the bodies, which
+  // in an assembly are those of its shown components where they are placed. False when nothing
+  // lies there; the selection is then as it was.
+  virtual bool SelectByID(std::string_view name, std::string_view type, const Point3& at,
+                          bool append) = 0;
+  virtual int GetSelectedObjectCount() const = 0;
+  // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.
+  virtual Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
+                               bool threeD = false) = 0;
 
   virtual std::optional<MaterialValues> GetMaterialPropertyValues() const = 0;
   virtual HResult SetMaterialPropertyValues(const MaterialValues& values) = 0;
@@ -69,13 +81,11 @@ class PartDoc : public ModelDoc {
   virtual const std::vector<GraphicsBody>& GetGraphicsBodies() const = 0;
   // Takes over a kernel body of the host's session; wire bodies become an "ImportedCurve".
   virtual Body* AddKernelBody(int kernelBody) = 0;
-  // Adds a sketch feature for points; `modelToSketch` as Sketch::GetModelToSketchTransform.
-  virtual Sketch* InsertSketch(std::string_view name, const std::array<double, 13>& modelToSketch,
-                               bool threeD = false) = 0;
   // Adds a "RefPoint", "RefAxis", "RefPlane" or "CoordSys"; null for another type. A name that a
   // feature has already is made unique.
   virtual Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
                                            const ReferenceGeometry& where) = 0;
+  // Attached to what the selection holds, which fills its anchors.
   virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
   virtual std::vector<Annotation> GetAnnotations() const = 0;
 };
@@ -89,7 +99,7 @@ class AssemblyDoc : public ModelDoc {
   virtual std::vector<Component*> GetComponents(bool topLevelOnly) const = 0;
   // Applies the component selection to the assembly's own selection.
   virtual HResult EditSelection() = 0;
-  // The assembly's own annotations, placed in its space.
+  // The assembly's own annotations, placed in its space and attached as a part's are.
   virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
   virtual std::vector<Annotation> GetAnnotations() const = 0;
 };

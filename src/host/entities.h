@@ -64,6 +64,9 @@ class Sketch {
   virtual std::array<double, 13> GetModelToSketchTransform() const = 0;
   virtual std::vector<Point3> GetSketchPoints() const = 0;
   virtual HResult AddPoint(const Point3& sketchPoint) = 0;
+  // The identifier pair of a point: its kind, and its number in the sketch from 1. Empty for a
+  // point that the sketch does not hold.
+  virtual std::optional<std::array<int, 2>> GetPointId(std::size_t index) const = 0;
 };
 
 // Where a reference feature lies, in metres: a "RefPoint" at the origin, a "RefAxis" from the

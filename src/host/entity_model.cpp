@@ -89,6 +89,13 @@ HResult SketchImpl::AddPoint(const Point3& point) {
   return S_OK;
 }
 
+std::optional<std::array<int, 2>> SketchImpl::GetPointId(std::size_t index) const {
+  // Points are the only entities of the host's sketches, so they are numbered alone.
+  constexpr int kPoint = 1;
+  if (index >= points_.size()) return std::nullopt;
+  return std::array{kPoint, static_cast<int>(index) + 1};
+}
+
 HResult FeatureImpl::SetName(std::string_view name) {
   if (name.empty()) return E_INVALIDARG;
   name_ = name;

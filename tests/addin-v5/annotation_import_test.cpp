@@ -321,6 +321,100 @@ TEST(AnnotationImport, AnnotatedCorpusPartCountsWhatItHolds) {
   EXPECT_TRUE(ReopenInNewProcess(report.outputs[0], folder.GetPath()).empty());
 }
 
+// A product's set goes into its assembly and holds on to what its leaders' anchors reach there:
+// the faces and edges of the components where they are placed, sub-assemblies' included, or the
+// points made where an anchor reaches nothing.
+TEST(AnnotationImport, AProductsAnchorsSelectItsComponentsWhereTheyArePlaced) {
+  os::TemporaryFolder folder;
+  test::RecordingPrompt prompt;
+  host::Application sw(host::HostOptions{.prompt = &prompt});
+  const auto templates = host::InstallDefaultTemplates(sw, folder / "templates");
+  // Radius 5 mm about z, from 0 to 10 mm.
+  examples::Save(examples::Cylinder(5, 10), folder / "pin.x_b");
+  int errors = 0;
+  const std::shared_ptr<host::ModelDoc> pin = sw.LoadFile(folder / "pin.x_b", errors);
+  ASSERT_TRUE(pin && pin->SaveAs(folder / "pin.sldprt", 0).saved);
+  const std::string pinPath = (folder / "pin.sldprt").native();
+  host::ComponentTransform lift = host::IdentityTransform();
+  lift[11] = 0.1;
+  const std::shared_ptr<host::ModelDoc> sub = sw.NewDocument(templates.second);
+  ASSERT_EQ(sub->AsAssembly()->AddComponents({pinPath}, {lift}).size(), 1u);
+  ASSERT_TRUE(sub->SaveAs(folder / "sub.sldasm", 0).saved);
+  host::ComponentTransform moved = host::IdentityTransform();
+  moved[9] = 0.3;
+  const std::shared_ptr<host::ModelDoc> top = sw.NewDocument(templates.second);
+  host::AssemblyDoc& assembly = *top->AsAssembly();
+  ASSERT_EQ(assembly
+                .AddComponents({pinPath, (folder / "sub.sldasm").native()},
+                               {moved, host::IdentityTransform()})
+                .size(),
+            2u);
+
+  // Millimetres in a view whose frame is the product's: the moved pin's side, the air, the lifted
+  // pin's top edge.
+  double noteLeaders[2][3] = {{305, 0, 5}, {1000, 1000, 1000}};
+  double tolLeaders[2][3] = {{1000, 1000, 1000}, {0, 5, 110}};
+  SC5ALeader note[2] = {{.pointCount = 1, .points = noteLeaders[0]},
+                        {.pointCount = 1, .points = noteLeaders[1]}};
+  SC5ALeader tol[2] = {{.pointCount = 1, .points = tolLeaders[0]},
+                       {.pointCount = 1, .points = tolLeaders[1]}};
+  SC5AText text{.entity = {.kind = ZQM_ANNOTATION_TEXT, .leaderCount = 2, .leaders = note}};
+  SC5AGeomTol tolerance{
+      .entity = {.kind = ZQM_ANNOTATION_TOLERANCE, .leaderCount = 2, .leaders = tol}};
+  char label[] = "A";
+  SC5SimpleDatum datum{.datum = {.entity = {.kind = ZQM_ANNOTATION_DATUM}, .x = 500},
+                       .label = label};
+  SC5AEntity* entries[] = {&text.entity, &tolerance.entity, &datum.datum.entity};
+  SC5AView view{.xAxis = {1, 0, 0},
+                .yAxis = {0, 1, 0},
+                .normal = {0, 0, 1},
+                .annotationCount = 3,
+                .annotations = entries};
+  char name[] = "Product1";
+  const SC5AData data{.name = name, .viewCount = 1, .views = &view};
+  EXPECT_EQ(BuildAnnotations(ConvertAnnotations(data), assembly).Total(), 3);
+  EXPECT_EQ(top->GetSelectedObjectCount(), 0);
+  ASSERT_TRUE(top->SaveAs(folder / "top.sldasm", 0).saved);
+
+  const json saved = json::parse(quilmora::test::ReadText(folder / "top.sldasm"));
+  std::vector<host::Annotation> built;
+  for (const json& item : saved.at("annotations")) built.push_back(host::AnnotationFromJson(item));
+  ASSERT_EQ(built.size(), 3u);
+  const auto sketch = [&](const std::string& sketchName) {
+    for (const json& feature : saved.at("features"))
+      if (feature.at("name") == sketchName) return feature;
+    return json();
+  };
+  ASSERT_EQ(built[0].anchorFaces.size(), 1u);
+  EXPECT_EQ(built[0].anchorFaces[0].component, "pin-1");
+  const json missed = sketch(built[0].anchorSketch);
+  EXPECT_EQ(missed.at("sketch").at("points"), json::parse("[[1, 1, 1]]"));
+  EXPECT_TRUE(missed.at("hidden"));
+
+  ASSERT_EQ(built[1].anchorEdges.size(), 1u);
+  EXPECT_EQ(built[1].anchorEdges[0].component, "sub-1/pin-1");
+  EXPECT_TRUE(built[1].anchorSketch.empty());
+
+  const json own = sketch(built[2].anchorSketch);
+  EXPECT_EQ(own.at("sketch").at("points"), json::parse("[[0.5, 0, 0]]"));
+  EXPECT_FALSE(own.at("hidden"));
+}
+
+// The corpus's annotated product holds only weld symbols, which the import does not build.
+TEST(AnnotationImport, TheAnnotatedCorpusProductBuildsNothingOfItsWelds) {
+  SKIP_WITHOUT_CORPUS();
+  const os::Path input = quilmora::test::CorpusFolder() / "leonardozeng+Eolienne-axe-vertical" /
+                         "anti resonateur" / "anti resonateur.CATProduct";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "the annotated product is not in the corpus";
+  os::TemporaryFolder folder;
+  const host::RunReport report = ImportAnnotated(input, folder);
+  ASSERT_EQ(report.outputs.size(), 1u);
+  const json saved = json::parse(quilmora::test::ReadText(report.outputs[0]));
+  EXPECT_EQ(saved.at("type"), "assembly");
+  EXPECT_TRUE(saved.at("annotations").empty());
+  EXPECT_TRUE(saved.at("features").empty());
+}
+
 // Each note of a real part is attached to the faces and edges that `info` says it stands on: the
 // host finds them by the points that the reader takes over the document's faces and edges. The
 // host keeps wires as curves, not bodies, so that an edge of a wire has no body to be found on.

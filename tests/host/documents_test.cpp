@@ -425,6 +425,82 @@ TEST_F(DocumentsTest, AnAssemblySavedAsATransmitFilePlacesEveryPartBelowIt) {
 
 // A .cgr opens by LoadFile, as a part that shows its mesh; one that holds none is refused with
 // its reason, and an assembly takes a .cgr only through the part made of it.
+// An assembly selects by place what its shown components show where they are placed, through
+// sub-assemblies too, and the points of its own sketches by place or by name; an annotation
+// inserted then keeps what was selected, and reopens with it.
+TEST_F(DocumentsTest, AnAssemblySelectsWhatItsComponentsShowWhereTheyArePlaced) {
+  const auto pin = SavedPart(folder_ / "pin.SLDPRT");  // Radius 10 mm, 20 mm high.
+  ComponentTransform lift = IdentityTransform();
+  lift[11] = 0.1;
+  auto sub = NewAssembly();
+  ASSERT_EQ(sub->AsAssembly()->AddComponents({(folder_ / "pin.SLDPRT").string()}, {lift}).size(),
+            1u);
+  ASSERT_TRUE(sub->SaveAs(folder_ / "sub.SLDASM", 0).saved) << Log();
+  ComponentTransform turn{};  // A quarter turn about z, then 50 mm along x.
+  turn[1] = 1;
+  turn[3] = -1;
+  turn[8] = 1;
+  turn[9] = 0.05;
+  turn[12] = 1;
+  ComponentTransform moved = IdentityTransform();
+  moved[9] = 0.3;
+  auto top = NewAssembly();
+  AssemblyDoc& assembly = *top->AsAssembly();
+  const auto placed =
+      assembly.AddComponents({(folder_ / "pin.SLDPRT").string(), (folder_ / "sub.SLDASM").string(),
+                              (folder_ / "pin.SLDPRT").string()},
+                             {moved, turn, IdentityTransform()});
+  ASSERT_EQ(placed.size(), 3u);
+  placed[2]->SetVisibility(false);
+
+  // The side of the pin where the part has it, 10 mm up.
+  ASSERT_TRUE(pin->SelectByID("", "", {0.01, 0, 0.01}, false));
+  ASSERT_EQ(pin->GetSelectedObjectCount(), 1);
+  Annotation inPart;
+  ASSERT_EQ(pin->AsPart()->InsertAnnotation(inPart), S_OK);
+  ASSERT_EQ(pin->AsPart()->GetAnnotations().back().anchorFaces.size(), 1u);
+  const AttachedFace side = pin->AsPart()->GetAnnotations().back().anchorFaces[0];
+  pin->ClearSelection();
+
+  // Only the moved pin stands there in the assembly; the hidden one at the origin shows nothing.
+  EXPECT_FALSE(top->SelectByID("", "", {0.01, 0, 0.01}, false));
+  EXPECT_EQ(top->GetSelectedObjectCount(), 0);
+  ASSERT_TRUE(top->SelectByID("", "", {0.31, 0, 0.01}, false));
+  // The pin in the sub-assembly: lifted, turned and moved, its top edge at 120 mm.
+  ASSERT_TRUE(top->SelectByID("", "", {0.05, 0.01, 0.12}, true));
+  // A point of the assembly's own sketch, by place and by name.
+  Sketch* sketch = top->InsertSketch({}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, /*threeD=*/true);
+  ASSERT_NE(sketch, nullptr);
+  sketch->AddPoint({1, 1, 1});
+  sketch->AddPoint({2, 2, 2});
+  const std::string sketchName = top->GetFeatures().back()->GetName();
+  EXPECT_TRUE(top->SelectByID("", "EXTSKETCHPOINT", {2, 2, 2}, true));
+  EXPECT_FALSE(top->SelectByID("", "EXTSKETCHPOINT", {3, 3, 3}, true));
+  EXPECT_TRUE(top->SelectByID("Point1@" + sketchName, "EXTSKETCHPOINT", {}, true));
+  EXPECT_FALSE(top->SelectByID("Point3@" + sketchName, "EXTSKETCHPOINT", {}, true));
+  EXPECT_FALSE(top->SelectByID("Point1@Elsewhere", "EXTSKETCHPOINT", {}, true));
+  EXPECT_EQ(top->GetSelectedObjectCount(), 4);  // Its two points count as one each.
+  ASSERT_EQ(assembly.InsertAnnotation(Annotation{.text = "held"}), S_OK);
+
+  // Hiding what is selected hides the sketch of its points.
+  EXPECT_EQ(top->HideSelectedFeature(), S_OK);
+  EXPECT_FALSE(top->GetFeatures().back()->Visible());
+  top->ClearSelection();
+  EXPECT_EQ(top->GetSelectedObjectCount(), 0);
+  // A hidden sketch is picked no more by place, but still by name.
+  EXPECT_FALSE(top->SelectByID("", "EXTSKETCHPOINT", {1, 1, 1}, false));
+  EXPECT_TRUE(top->SelectByID("Point2@" + sketchName, "EXTSKETCHPOINT", {}, false));
+
+  ASSERT_TRUE(top->SaveAs(folder_ / "top.SLDASM", 0).saved) << Log();
+  const json out = Probe(folder_ / "top.SLDASM");
+  ASSERT_EQ(out["annotations"].size(), 1u);
+  const Annotation reopened = AnnotationFromJson(out["annotations"][0]);
+  EXPECT_EQ(reopened.anchorFaces, (std::vector<AttachedFace>{{side.body, side.face, "pin-1"}}));
+  ASSERT_EQ(reopened.anchorEdges.size(), 1u);
+  EXPECT_EQ(reopened.anchorEdges[0].component, "sub-1/pin-1");
+  EXPECT_EQ(reopened.anchorSketch, sketchName);
+}
+
 TEST_F(DocumentsTest, ADisplayMeshThatCannotBeReadIsRefusedWithItsReason) {
   test::WriteText(folder_ / "shape.cgr", "not a document of ours");
   int errors = 0;

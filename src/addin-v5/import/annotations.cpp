@@ -77,14 +77,12 @@ std::string_view SymbolReplacement(unsigned char code) {
   return found == kReplacements.end() ? std::string_view() : found->second;
 }
 
-std::vector<host::Point3> Anchors(const SC5AEntity& entity, const ViewFrame& frame,
-                                  bool firstOnly) {
+std::vector<host::Point3> Anchors(const SC5AEntity& entity, const ViewFrame& frame) {
   std::vector<host::Point3> anchors;
   for (int i = 0; i < entity.leaderCount && entity.leaders; ++i) {
     const SC5ALeader& leader = entity.leaders[i];
     if (leader.pointCount <= 0 || leader.points == nullptr) continue;
     anchors.push_back(frame.ModelPoint(leader.points[0], leader.points[1], leader.points[2]));
-    if (firstOnly) break;
   }
   return anchors;
 }
@@ -98,7 +96,7 @@ host::Annotation Common(host::AnnotationType type, const SC5AEntity& entity,
                         const ViewFrame& frame) {
   host::Annotation annotation{.type = type};
   annotation.charHeight = entity.charHeight * 0.001;
-  annotation.attachments = Anchors(entity, frame, type == host::AnnotationType::Gtol);
+  annotation.attachments = Anchors(entity, frame);
   annotation.arrowStyle = FirstArrow(entity);
   return annotation;
 }
@@ -328,84 +326,77 @@ AnnotationList ConvertAnnotations(const SC5AData& data, const double* transform)
 
 namespace {
 
-template <class Cell>
-void AddOnce(const std::vector<Cell>& found, std::vector<Cell>& into) {
-  for (const Cell& cell : found)
-    if (std::ranges::find(into, cell) == into.end()) into.push_back(cell);
-}
+constexpr std::string_view kSketchPoint = "EXTSKETCHPOINT";
 
-// What lies under an annotation's leaders, selected in a part before the annotation goes in.
+// What lies under an annotation's leaders, selected in the document before the annotation goes in,
+// which attaches it there.
 class LeaderAnchors {
  public:
-  LeaderAnchors(host::PartDoc& part, const std::vector<PK_BODY_t>& bodies)
-      : part_(part), bodies_(bodies) {}
+  explicit LeaderAnchors(host::ModelDoc& document) : document_(document) {}
 
-  // The edge, or else the faces, under each anchor; a point of a 3D sketch where nothing lies
-  // under one. A tolerance takes the first anchor that lies on something, or the first of all.
-  // A datum tag or tolerance that holds on to nothing gets a point of its own at its place.
-  // True when points were made for missed anchors.
-  bool Select(host::Annotation& annotation) const {
-    const bool firstHitOnly = annotation.type == host::AnnotationType::Gtol;
-    std::vector<host::Point3> missed;
-    for (const host::Point3& anchor : annotation.attachments) {
-      const std::vector<std::vector<host::Point3>> at{{anchor}};
-      const auto edges =
-          CellsUnder<host::AttachedEdge>(at, bodies_, translation::FindEdgesAtPoints);
-      const auto faces = edges.empty() ? CellsUnder<host::AttachedFace>(
-                                             at, bodies_, translation::FindFacesAtPoints)
-                                       : std::vector<host::AttachedFace>{};
-      if (edges.empty() && faces.empty()) {
-        missed.push_back(anchor);
-        continue;
-      }
-      AddOnce(edges, annotation.anchorEdges);
-      AddOnce(faces, annotation.anchorFaces);
-      if (firstHitOnly) {
+  // Selects what lies under each anchor, and where one lies on nothing, a point of a 3D sketch made
+  // there. With `firstHitOnly`, only the first anchor that lies on something, or else a point at
+  // the first. The first point made, if any.
+  std::optional<host::Point3> Select(const std::vector<host::Point3>& anchors,
+                                     bool firstHitOnly) const {
+    std::vector<std::size_t> missed;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+      if (!document_.SelectByID({}, {}, anchors[i], true)) {
+        missed.push_back(i);
+      } else if (firstHitOnly) {
         missed.clear();
         break;
       }
     }
-    if (firstHitOnly && missed.size() > 1) missed.resize(1);
-    const bool made = !missed.empty() && MakePoints(missed, annotation);
-    const bool ownPlace = annotation.type == host::AnnotationType::DatumTag ||
-                          annotation.type == host::AnnotationType::Gtol;
-    if (ownPlace && annotation.anchorFaces.empty() && annotation.anchorEdges.empty() &&
-        annotation.anchorSketch.empty())
-      MakePoints({annotation.position}, annotation);
-    return made;
+    if (missed.empty()) return std::nullopt;
+    if (firstHitOnly) missed.resize(1);
+    document_.ClearSelection();
+    if (!MakePoints(anchors, missed)) return std::nullopt;
+    // Again in the leaders' order, the missed ones by their new points.
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+      const bool wasMissed = std::ranges::find(missed, i) != missed.end();
+      const bool selected =
+          document_.SelectByID({}, wasMissed ? kSketchPoint : std::string_view(), anchors[i], true);
+      if (firstHitOnly && selected) break;
+    }
+    return anchors[missed.front()];
   }
 
-  // Hides the points made for missed anchors, which the annotation holds on to now.
-  void Release(const host::Annotation& annotation) const {
-    for (host::Feature* feature : part_.GetFeatures())
-      if (feature->GetName() == annotation.anchorSketch && feature->Select(false))
-        part_.HideSelectedFeature();
-    part_.ClearSelection();
+  // A datum tag or tolerance that holds on to nothing gets a point of its own at its place.
+  void OwnAnchor(const host::Point3& place) const {
+    if (document_.GetSelectedObjectCount() != 0) return;
+    if (MakePoints({place}, {0})) document_.SelectByID({}, kSketchPoint, place, true);
+  }
+
+  // Once the annotation holds on to it, the point made for a missed anchor is hidden.
+  void Release(const host::Point3& point) const {
+    if (document_.SelectByID({}, kSketchPoint, point, true)) document_.HideSelectedFeature();
+    document_.ClearSelection();
   }
 
  private:
-  bool MakePoints(const std::vector<host::Point3>& points, host::Annotation& annotation) const {
+  bool MakePoints(const std::vector<host::Point3>& points,
+                  const std::vector<std::size_t>& which) const {
     // Sketch space is model space.
     constexpr std::array<double, 13> kModel{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    host::Sketch* sketch = part_.InsertSketch({}, kModel, true);
+    host::Sketch* sketch = document_.InsertSketch({}, kModel, true);
     if (sketch == nullptr) return false;
-    for (const host::Point3& point : points) sketch->AddPoint(point);
-    for (host::Feature* feature : part_.GetFeatures())
-      if (feature->GetSketch() == sketch) annotation.anchorSketch = feature->GetName();
-    part_.ClearSelection();
+    for (const std::size_t i : which) sketch->AddPoint(points[i]);
+    document_.ClearSelection();
     return true;
   }
 
-  host::PartDoc& part_;
-  const std::vector<PK_BODY_t>& bodies_;
+  host::ModelDoc& document_;
 };
 
 template <class Document>
 AnnotationCounts BuildInto(const AnnotationList& list, Document& document,
-                           const std::vector<PK_BODY_t>& bodies,
-                           const LeaderAnchors* anchors = nullptr) {
+                           const std::vector<PK_BODY_t>& bodies) {
+  using host::AnnotationType;
   AnnotationCounts counts;
+  const LeaderAnchors anchors(document);
   document.EnableGraphicsUpdate(false);
+  document.ClearSelection();
   for (std::size_t i = 0; i < list.annotations.size(); ++i) {
     host::Annotation annotation = list.annotations[i];
     if (i < list.faceSamples.size())
@@ -414,26 +405,33 @@ AnnotationCounts BuildInto(const AnnotationList& list, Document& document,
     if (i < list.edgeSamples.size())
       annotation.edges = CellsUnder<host::AttachedEdge>(list.edgeSamples[i], bodies,
                                                         translation::FindEdgesAtPoints);
-    const bool madePoints = anchors != nullptr && anchors->Select(annotation);
+    const bool firstHitOnly = annotation.type == AnnotationType::Gtol;
+    const std::optional<host::Point3> madePoint =
+        anchors.Select(annotation.attachments, firstHitOnly);
+    if (annotation.type == AnnotationType::DatumTag || annotation.type == AnnotationType::Gtol)
+      anchors.OwnAnchor(annotation.position);
     const bool inserted = document.InsertAnnotation(annotation) == host::S_OK;
-    if (madePoints) anchors->Release(annotation);
+    if (madePoint) {
+      document.ClearSelection();
+      anchors.Release(*madePoint);
+    }
     // Whatever came of it, so that the next one does not attach to what this one selected.
     document.ClearSelection();
     if (!inserted) continue;
     switch (annotation.type) {
-      case host::AnnotationType::Note:
+      case AnnotationType::Note:
         ++counts.notes;
         break;
-      case host::AnnotationType::DatumTag:
+      case AnnotationType::DatumTag:
         ++counts.datums;
         break;
-      case host::AnnotationType::DatumTarget:
+      case AnnotationType::DatumTarget:
         ++counts.targets;
         break;
-      case host::AnnotationType::Gtol:
+      case AnnotationType::Gtol:
         ++counts.tolerances;
         break;
-      case host::AnnotationType::SurfaceFinish:
+      case AnnotationType::SurfaceFinish:
         ++counts.roughness;
         break;
     }
@@ -448,8 +446,7 @@ AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& par
   std::vector<PK_BODY_t> bodies;
   for (const host::Body* body : part.GetBodies(host::BodyKind::All))
     bodies.push_back(body->KernelBody());
-  const LeaderAnchors anchors(part, bodies);
-  return BuildInto(list, part, bodies, &anchors);
+  return BuildInto(list, part, bodies);
 }
 
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::AssemblyDoc& assembly) {

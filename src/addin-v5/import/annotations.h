@@ -43,9 +43,11 @@ struct AnnotationCounts {
   int Total() const { return notes + datums + targets + tolerances + roughness; }
 };
 // Inserts each annotation into the part, attached to the faces and edges of its bodies that hold
-// the points sampled over the faces and along the edges it stands on; counts what was inserted.
+// the points sampled over the faces and along the edges it stands on, and to what the document
+// selects under its leaders' anchors; counts what was inserted.
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::PartDoc& part);
-// A product's own set, at its places in the assembly: it names none of the parts' faces.
+// A product's own set, at its places in the assembly: it names none of the parts' faces, but its
+// anchors select the components' faces and edges where the components place them.
 AnnotationCounts BuildAnnotations(const AnnotationList& list, host::AssemblyDoc& assembly);
 
 }  // namespace quilmora::addin_v5

@@ -54,6 +54,13 @@ class FeatureList final : public host::ModelDoc {
   std::vector<host::Feature*> GetFeatures() const override { return {}; }
   host::HResult HideSelectedFeature() override { return host::E_NOTIMPL; }
   host::HResult ClearSelection() override { return host::E_NOTIMPL; }
+  bool SelectByID(std::string_view, std::string_view, const host::Point3&, bool) override {
+    return false;
+  }
+  int GetSelectedObjectCount() const override { return 0; }
+  host::Sketch* InsertSketch(std::string_view, const std::array<double, 13>&, bool) override {
+    return nullptr;
+  }
   std::optional<host::MaterialValues> GetMaterialPropertyValues() const override { return {}; }
   host::HResult SetMaterialPropertyValues(const host::MaterialValues&) override {
     return host::E_NOTIMPL;

@@ -75,12 +75,14 @@ int main(int argc, char** argv) {
                         {"faces", faces}});
     }
     out["bodies"] = bodies;
+    AddAnnotationsJson(part->GetAnnotations(), out);
   }
   if (AssemblyDoc* assembly = document->AsAssembly()) {
     json components = json::array();
     for (Component* component : assembly->GetComponents(true))
       components.push_back(Describe(*component));
     out["components"] = components;
+    AddAnnotationsJson(assembly->GetAnnotations(), out);
   }
   std::cout << out.dump(1) << '\n';
   return 0;
