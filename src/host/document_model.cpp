@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/vec.h"
 #include "host/document_base.h"
 #include "host/kernel_parts.h"
 #include "os/files.h"
@@ -95,6 +96,25 @@ class PartDocument final : public DocumentBase<PartDoc> {
     FeatureImpl& feature = AddFeature(std::move(unique), known->data());
     feature.reference_ = where;
     return &feature;
+  }
+
+  Feature* InsertReferenceOnSelectedPoints(std::string_view type) override {
+    if (type != "CoordSys" && type != "RefPlane") return nullptr;
+    const std::vector<Point3> points = SelectedSketchPoints();
+    if (points.size() != 3) return nullptr;
+    const auto vec = [](const Point3& p) { return Vec3{p.x, p.y, p.z}; };
+    const Vec3 origin = vec(points[0]);
+    const Vec3 along = vec(points[1]) - origin, towards = vec(points[2]) - origin;
+    const Vec3 normal = Cross(along, towards);
+    // Points on one line give no frame; so little off it is a line as drawn.
+    constexpr double kSine = 1e-9;
+    if (Length(normal) <= kSine * Length(along) * Length(towards) || Length(along) == 0)
+      return nullptr;
+    const Vec3 x = along / Length(along), z = normal / Length(normal), y = Cross(z, x);
+    const auto point = [](const Vec3& v) { return Point3{v.x, v.y, v.z}; };
+    return InsertReferenceGeometry(
+        type, {},
+        {.origin = points[0], .end = points[0], .x = point(x), .y = point(y), .z = point(z)});
   }
 
   HResult InsertAnnotation(const Annotation& annotation) override {

@@ -270,6 +270,8 @@ class DocumentCore {
   Feature* NextFeature(const FeatureImpl& feature) const;
   // Selects as ModelDoc::SelectByID says.
   bool SelectCells(std::string_view name, std::string_view type, const Point3& at, bool append);
+  // The sketch points selected, in the document's space, in the order selected.
+  std::vector<Point3> SelectedSketchPoints() const;
   // The annotation's anchors, from the selection.
   void AnchorToSelection(Annotation& annotation) const;
   // The edges, or else the faces, of the document's bodies at `at`.

@@ -85,6 +85,10 @@ class PartDoc : public ModelDoc {
   // feature has already is made unique.
   virtual Feature* InsertReferenceGeometry(std::string_view type, std::string_view name,
                                            const ReferenceGeometry& where) = 0;
+  // A "CoordSys" or "RefPlane" on the three sketch points selected, in the order selected: the
+  // origin, a point on the x axis and one towards the y axis, or three points of the plane. Null
+  // for another type, unless exactly three points are selected, or when they lie on one line.
+  virtual Feature* InsertReferenceOnSelectedPoints(std::string_view type) = 0;
   // Attached to what the selection holds, which fills its anchors.
   virtual HResult InsertAnnotation(const Annotation& annotation) = 0;
   virtual std::vector<Annotation> GetAnnotations() const = 0;

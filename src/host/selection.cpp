@@ -104,13 +104,13 @@ bool DocumentCore::SelectCells(std::string_view name, std::string_view type, con
       const std::vector<Point3> points = sketch->GetSketchPoints();
       for (std::size_t i = 0; i < points.size() && found.empty(); ++i) {
         const std::optional<std::array<int, 2>> id = sketch->GetPointId(i);
-        const bool chosen = named ? id && (*id)[1] == named->first
-                                  : Length(InModel(*sketch, points[i]) - ToVec(at)) <=
-                                        kPickTolerance;
+        const bool chosen = named
+                                ? id && (*id)[1] == named->first
+                                : Length(InModel(*sketch, points[i]) - ToVec(at)) <= kPickTolerance;
         if (chosen)
-          found.push_back(
-              {.kind = SelectedCell::Kind::SketchPoint, .index = static_cast<int>(i),
-               .sketch = feature.get()});
+          found.push_back({.kind = SelectedCell::Kind::SketchPoint,
+                           .index = static_cast<int>(i),
+                           .sketch = feature.get()});
       }
       if (!found.empty()) break;
     }
@@ -126,6 +126,17 @@ bool DocumentCore::SelectCells(std::string_view name, std::string_view type, con
     if (std::ranges::find(selectedCells_, cell) == selectedCells_.end())
       selectedCells_.push_back(std::move(cell));
   return true;
+}
+
+std::vector<Point3> DocumentCore::SelectedSketchPoints() const {
+  std::vector<Point3> points;
+  for (const SelectedCell& cell : selectedCells_)
+    if (cell.kind == SelectedCell::Kind::SketchPoint) {
+      const Sketch& sketch = *cell.sketch->GetSketch();
+      const Vec3 p = InModel(sketch, sketch.GetSketchPoints().at(cell.index));
+      points.push_back({p.x, p.y, p.z});
+    }
+  return points;
 }
 
 void DocumentCore::AnchorToSelection(Annotation& annotation) const {

@@ -109,6 +109,8 @@ TEST(ReferenceImport, EachPartFindsItsOwnReportEvenWhenNamesAreAlike) {
   EXPECT_EQ(FindProperties(properties, "C:/b/Renamed.CATPart"), nullptr);
 }
 
+// Axis systems and planes stand on three points of a hidden sketch each, which they select by
+// name; an item whose points lie on one line gets nothing, and the next still its own points.
 TEST(ReferenceImport, PointsFramesAndPlanesBecomeFeaturesInMetres) {
   os::TemporaryFolder folder;
   host::Application sw;
@@ -117,33 +119,48 @@ TEST(ReferenceImport, PointsFramesAndPlanesBecomeFeaturesInMetres) {
   ASSERT_TRUE(document);
   ReferenceSet set;
   set.points = {{.values = {10, 20, 30}}, {.values = {1, 2, 3}, .shown = false}};
-  set.axisSystems = {{.values = {100, 0, 0, 0, 2, 0, 0, 0, 3}, .name = "Axis@Top"}};
+  set.axisSystems = {{.values = {0, 0, 0, 1, 0, 0, 2, 0, 0}, .name = "Flat"},
+                     {.values = {100, 0, 0, 0, 2, 0, 0, 0, 3}, .name = "Axis@Top"}};
   set.planes = {{.values = {0, 0, 50, 1, 0, 0, 0, 1, 0}, .shown = false, .name = "Plane.1"}};
   AddReferenceGeometry(*document->AsPart(), set);
 
   std::vector<std::tuple<std::string, std::string, bool>> made;
-  std::vector<host::Point3> sketched;
+  std::vector<std::vector<host::Point3>> sketched;
   for (const host::Feature* feature : document->GetFeatures()) {
     made.emplace_back(feature->GetTypeName(), feature->GetName(), feature->Visible());
     if (const host::Sketch* sketch = feature->GetSketch())
-      for (const host::Point3& point : sketch->GetSketchPoints()) sketched.push_back(point);
+      sketched.push_back(sketch->GetSketchPoints());
   }
-  ASSERT_EQ(made.size(), 4u);
+  using Made = std::tuple<std::string, std::string, bool>;
+  ASSERT_EQ(made.size(), 6u);
   EXPECT_EQ(std::get<0>(made[0]), "3DProfileFeature");
   EXPECT_FALSE(std::get<2>(made[0]));  // The sketch of the hidden points.
   EXPECT_TRUE(std::get<2>(made[1]));
-  EXPECT_EQ(made[2], std::make_tuple(std::string("CoordSys"), std::string("Axis_Top"), true));
-  EXPECT_EQ(made[3], std::make_tuple(std::string("RefPlane"), std::string("Plane.1"), false));
-  ASSERT_EQ(sketched.size(), 2u);
-  EXPECT_DOUBLE_EQ(sketched[0].x, 0.001);
-  EXPECT_DOUBLE_EQ(sketched[1].z, 0.03);
+  EXPECT_EQ(std::get<0>(made[2]), "3DProfileFeature");
+  EXPECT_FALSE(std::get<2>(made[2]));
+  EXPECT_EQ(made[3], Made("CoordSys", "Axis_Top", true));
+  EXPECT_FALSE(std::get<2>(made[4]));
+  EXPECT_EQ(made[5], Made("RefPlane", "Plane.1", false));
+  ASSERT_EQ(sketched.size(), 4u);
+  EXPECT_DOUBLE_EQ(sketched[0][0].x, 0.001);
+  EXPECT_DOUBLE_EQ(sketched[1][0].z, 0.03);
+  ASSERT_EQ(sketched[2].size(), 6u);
+  EXPECT_DOUBLE_EQ(sketched[2][4].y, 0.002);  // The second item's a + b.
 
-  const host::ReferenceGeometry axes = *document->GetFeatures()[2]->GetReferenceGeometry();
+  const host::ReferenceGeometry axes = *document->GetFeatures()[3]->GetReferenceGeometry();
   EXPECT_DOUBLE_EQ(axes.origin.x, 0.1);
   // The directions are made unit, and the third completes them.
   EXPECT_DOUBLE_EQ(axes.x.y, 1.0);
   EXPECT_DOUBLE_EQ(axes.y.z, 1.0);
   EXPECT_DOUBLE_EQ(axes.z.x, 1.0);
+  const host::ReferenceGeometry plane = *document->GetFeatures()[5]->GetReferenceGeometry();
+  EXPECT_DOUBLE_EQ(plane.origin.z, 0.05);
+  EXPECT_DOUBLE_EQ(plane.z.z, 1.0);
+
+  const host::Sketch& points = *document->GetFeatures()[2]->GetSketch();
+  EXPECT_EQ(MakeSketchPointName(points, 0, "3DSketch3"), "Point1@3DSketch3");
+  EXPECT_EQ(MakeSketchPointName(points, 5, "3DSketch3"), "Point6@3DSketch3");
+  EXPECT_EQ(MakeSketchPointName(points, 6, "3DSketch3"), "");
 }
 
 }  // namespace

@@ -15,30 +15,11 @@ namespace {
 
 constexpr double kMetresPerMillimetre = 0.001;
 constexpr std::array<double, 13> kModelFrame{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr std::string_view kSketchPoint = "EXTSKETCHPOINT";
 
 host::Point3 Metres(const double* millimetres) {
   return {millimetres[0] * kMetresPerMillimetre, millimetres[1] * kMetresPerMillimetre,
           millimetres[2] * kMetresPerMillimetre};
-}
-
-host::Point3 Unit(host::Point3 v) {
-  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0 ? host::Point3{v.x / length, v.y / length, v.z / length} : v;
-}
-
-host::Point3 Cross(host::Point3 a, host::Point3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// The frame of an origin and two directions, with the second made square to the first.
-host::ReferenceGeometry FrameOf(const ReferenceItem& item) {
-  host::ReferenceGeometry frame;
-  frame.origin = frame.end = Metres(item.values.data());
-  frame.x = Unit({item.values[3], item.values[4], item.values[5]});
-  const host::Point3 second = Unit({item.values[6], item.values[7], item.values[8]});
-  frame.z = Unit(Cross(frame.x, second));
-  frame.y = Cross(frame.z, frame.x);
-  return frame;
 }
 
 std::string FeatureName(std::string name) {
@@ -152,6 +133,55 @@ const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::str
   return found != sets.end() ? &*found : nullptr;
 }
 
+std::string MakeSketchPointName(const host::Sketch& sketch, std::size_t point,
+                                std::string_view sketchName) {
+  const std::optional<std::array<int, 2>> id = sketch.GetPointId(point);
+  return id ? fmt::format("Point{}@{}", (*id)[1], sketchName) : std::string();
+}
+
+void AddFramesOnPoints(host::PartDoc& part, const std::vector<ReferenceItem>& items,
+                       std::string_view type) {
+  if (items.empty()) return;
+  part.ClearSelection();
+  // Each item's three points, in a 3D sketch of their own that is hidden once the features stand
+  // on them.
+  host::Sketch* sketch = part.InsertSketch({}, kModelFrame, true);
+  if (sketch == nullptr) return;
+  for (const ReferenceItem& item : items) {
+    part.ClearSelection();
+    const double* a = item.values.data();
+    const std::array<double, 3> b{a[0] + a[3], a[1] + a[4], a[2] + a[5]};
+    const std::array<double, 3> c{a[0] + a[6], a[1] + a[7], a[2] + a[8]};
+    for (const double* point : {a, b.data(), c.data()}) sketch->AddPoint(Metres(point));
+  }
+  part.ClearSelection();
+  const std::vector<host::Feature*> features = part.GetFeatures();
+  const std::string sketchName =
+      !features.empty() && features.back()->GetTypeName() == "3DProfileFeature"
+          ? features.back()->GetName()
+          : std::string();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    part.ClearSelection();
+    bool selected = true;
+    for (std::size_t k = 0; k < 3; ++k)
+      selected = part.SelectByID(MakeSketchPointName(*sketch, 3 * i + k, sketchName), kSketchPoint,
+                                 {}, k > 0) &&
+                 selected;
+    if (!selected || part.GetSelectedObjectCount() != 3) continue;
+    host::Feature* feature = part.InsertReferenceOnSelectedPoints(type);
+    if (feature == nullptr) continue;
+    if (!items[i].name.empty()) feature->SetName(FeatureName(items[i].name));
+    if (!items[i].shown) {
+      part.ClearSelection();
+      if (feature->Select(false)) part.HideSelectedFeature();
+    }
+  }
+  part.ClearSelection();
+  if (part.SelectByID(MakeSketchPointName(*sketch, 0, sketchName), kSketchPoint, {}, true))
+    part.HideSelectedFeature();
+  part.ClearSelection();
+}
+
 void AddReferenceGeometry(host::PartDoc& part, const ReferenceSet& references) {
   for (const bool shown : {false, true}) {
     host::Sketch* sketch = nullptr;
@@ -165,15 +195,8 @@ void AddReferenceGeometry(host::PartDoc& part, const ReferenceSet& references) {
       for (host::Feature* feature : part.GetFeatures())
         if (feature->GetSketch() == sketch) Hide(part, *feature);
   }
-  const auto addFrames = [&](const std::vector<ReferenceItem>& items, std::string_view type) {
-    for (const ReferenceItem& item : items) {
-      host::Feature* feature =
-          part.InsertReferenceGeometry(type, FeatureName(item.name), FrameOf(item));
-      if (feature != nullptr && !item.shown) Hide(part, *feature);
-    }
-  };
-  addFrames(references.axisSystems, "CoordSys");
-  addFrames(references.planes, "RefPlane");
+  AddFramesOnPoints(part, references.axisSystems, "CoordSys");
+  AddFramesOnPoints(part, references.planes, "RefPlane");
 }
 
 void WriteDocumentProperties(host::ModelDoc& document, const PropertySet& properties) {

@@ -55,8 +55,16 @@ bool WriteParameters(host::ModelDoc& document, const ParameterSet& parameters,
 const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets, std::string_view context);
 const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document);
 
+// "Point<n>@<sketch>", the name by which the document selects the sketch's point, n being the
+// second of the point's identifier pair; empty when the sketch gives the point none.
+std::string MakeSketchPointName(const host::Sketch& sketch, std::size_t point,
+                                std::string_view sketchName);
+// Axis systems ("CoordSys") or planes ("RefPlane"), each a feature on three points of a hidden 3D
+// sketch, selected by name; an item whose points give no frame gets no feature.
+void AddFramesOnPoints(host::PartDoc& part, const std::vector<ReferenceItem>& items,
+                       std::string_view type);
 // Points become two 3D sketches, the hidden and the shown; axis systems and planes become
-// features of their own.
+// features of their own on points of a sketch of their own.
 void AddReferenceGeometry(host::PartDoc& part, const ReferenceSet& references);
 void WriteDocumentProperties(host::ModelDoc& document, const PropertySet& properties);
 
