@@ -225,16 +225,20 @@ class DocumentBase : public Interface, public DocumentCore {
   }
 
   json FeatureBaseJson(const FeatureImpl& feature) const {
-    return {{"name", feature.name_},
-            {"type", feature.type_},
-            {"hidden", feature.hidden_},
-            {"suppressedIn", feature.suppressedIn_}};
+    json item = {{"name", feature.name_},
+                 {"type", feature.type_},
+                 {"hidden", feature.hidden_},
+                 {"suppressedIn", feature.suppressedIn_}};
+    if (feature.material_) item["material"] = MaterialToJson(feature.material_);
+    return item;
   }
 
   FeatureImpl& FeatureFromJson(const json& item) {
     auto feature = std::make_unique<FeatureImpl>(*this, item.at("name").get<std::string>(),
                                                  item.at("type").get<std::string>());
     feature->hidden_ = item.at("hidden").get<bool>();
+    // Documents saved before features had colours of their own have none.
+    if (item.contains("material")) feature->material_ = MaterialFromJson(item.at("material"));
     for (const json& name : item.at("suppressedIn"))
       feature->suppressedIn_.insert(name.get<std::string>());
     if (item.contains("sketch")) SketchFromJson(*feature, item.at("sketch"));

@@ -81,7 +81,9 @@ class PartDocument final : public DocumentBase<PartDoc> {
     body->material_ = EntityColour(tag);
     for (auto& face : body->faces_) face->material_ = EntityColour(face->Tag());
     bodies_.push_back(std::move(body));
-    AddFeature(name, kBodyFeature).body_ = bodies_.back().get();
+    FeatureImpl& feature = AddFeature(name, kBodyFeature);
+    feature.body_ = bodies_.back().get();
+    feature.body_->feature_ = &feature;
     return bodies_.back().get();
   }
 
@@ -221,6 +223,7 @@ class PartDocument final : public DocumentBase<PartDoc> {
         const auto index = item.at("body").get<std::size_t>();
         if (index >= bodies_.size()) throw std::runtime_error("a feature names no body");
         feature.body_ = bodies_[index].get();
+        feature.body_->feature_ = &feature;
       }
       if (item.contains("wire")) {
         feature.wireBody_ = BodyFromText(item.at("wire").get<std::string>());

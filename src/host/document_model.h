@@ -27,18 +27,23 @@ class DocumentRegistry {
 
 class DocumentCore;
 
+class BodyImpl;
+class FeatureImpl;
+
 class FaceImpl final : public Face {
  public:
-  explicit FaceImpl(PK_FACE_t tag) : tag_(tag) {}
+  FaceImpl(PK_FACE_t tag, const BodyImpl& body) : tag_(tag), body_(body) {}
   std::string GetModelName() const override;
   HResult SetModelName(std::string_view name) override;
   std::optional<MaterialValues> GetMaterialPropertyValues() const override { return material_; }
   HResult SetMaterialPropertyValues(const MaterialValues& values) override;
   HResult RemoveMaterialProperty() override;
+  Feature* GetFeature() const override;
   PK_FACE_t Tag() const { return tag_; }
 
   // The documents' own: they read and write these directly.
   PK_FACE_t tag_;
+  const BodyImpl& body_;
   std::optional<MaterialValues> material_;
 };
 
@@ -71,6 +76,7 @@ class BodyImpl final : public Body {
   std::vector<std::unique_ptr<FaceImpl>> faces_;
   std::optional<MaterialValues> material_;
   bool hidden_ = false;
+  FeatureImpl* feature_ = nullptr;  // That made it.
 };
 
 class SketchImpl final : public Sketch {
@@ -98,7 +104,8 @@ class FeatureImpl final : public Feature {
   bool Select(bool append) override;
   bool Visible() const override { return !hidden_; }
   bool IsSuppressed(std::string_view configuration) const override;
-  std::optional<MaterialValues> GetMaterialPropertyValues() const override;
+  std::optional<MaterialValues> GetMaterialPropertyValues() const override { return material_; }
+  HResult SetMaterialPropertyValues(const MaterialValues& values) override;
   std::vector<Curve*> GetCurves() const override;
   Sketch* GetSketch() const override { return sketch_.get(); }
   std::optional<ReferenceGeometry> GetReferenceGeometry() const override { return reference_; }
@@ -108,6 +115,7 @@ class FeatureImpl final : public Feature {
   std::string type_;
   bool hidden_ = false;
   std::set<std::string, std::less<>> suppressedIn_;
+  std::optional<MaterialValues> material_;
   BodyImpl* body_ = nullptr;             // The body that a body feature makes.
   PK_BODY_t wireBody_ = PK_ENTITY_null;  // The wire body of an imported curve.
   std::vector<std::unique_ptr<CurveImpl>> curves_;

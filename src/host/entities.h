@@ -23,10 +23,14 @@ class Entity {
   virtual HResult SetModelName(std::string_view name) = 0;
 };
 
+class Feature;
+
 class Face : public Entity {
  public:
   // Empty when the face has no colour of its own.
   virtual std::optional<MaterialValues> GetMaterialPropertyValues() const = 0;
+  // The feature that made the face's body; null for none.
+  virtual Feature* GetFeature() const = 0;
   virtual HResult SetMaterialPropertyValues(const MaterialValues& values) = 0;
   // Clears the face's own colour, so its body's shows.
   virtual HResult RemoveMaterialProperty() = 0;
@@ -90,7 +94,9 @@ class Feature {
   virtual bool Visible() const = 0;
   // Suppressed in the named configuration, or in the active one when the name is empty.
   virtual bool IsSuppressed(std::string_view configuration = {}) const = 0;
+  // The feature's own colour, which its faces show where they have none; empty for none.
   virtual std::optional<MaterialValues> GetMaterialPropertyValues() const = 0;
+  virtual HResult SetMaterialPropertyValues(const MaterialValues& values) = 0;
   // The curves of an imported-curve feature; empty for other kinds.
   virtual std::vector<Curve*> GetCurves() const = 0;
   // The sketch of a sketch feature; null for other kinds.

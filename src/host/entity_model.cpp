@@ -33,6 +33,8 @@ HResult FaceImpl::RemoveMaterialProperty() {
   return S_OK;
 }
 
+Feature* FaceImpl::GetFeature() const { return body_.feature_; }
+
 std::string CurveImpl::GetModelName() const { return EntityName(tag_); }
 
 HResult CurveImpl::SetModelName(std::string_view name) {
@@ -42,7 +44,7 @@ HResult CurveImpl::SetModelName(std::string_view name) {
 
 BodyImpl::BodyImpl(PK_BODY_t tag, std::string name) : tag_(tag), name_(std::move(name)) {
   for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, tag)) {
-    faces_.push_back(std::make_unique<FaceImpl>(face));
+    faces_.push_back(std::make_unique<FaceImpl>(face, *this));
   }
 }
 
@@ -117,8 +119,9 @@ bool FeatureImpl::IsSuppressed(std::string_view configuration) const {
   return suppressedIn_.contains(name);
 }
 
-std::optional<MaterialValues> FeatureImpl::GetMaterialPropertyValues() const {
-  return body_ ? body_->GetMaterialPropertyValues() : std::nullopt;
+HResult FeatureImpl::SetMaterialPropertyValues(const MaterialValues& values) {
+  material_ = values;
+  return S_OK;
 }
 
 std::vector<Curve*> FeatureImpl::GetCurves() const {

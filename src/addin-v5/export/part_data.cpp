@@ -13,6 +13,12 @@ Vec3 ToVec(const host::Point3& p) { return {p.x, p.y, p.z}; }
 // The transparency of a face: its own colour's, else its feature's, its body's, its document's.
 double FaceTransparency(const host::Face& face, const host::Body& body, const host::PartDoc& part) {
   std::optional<host::MaterialValues> values = face.GetMaterialPropertyValues();
+  if (const host::Feature* feature = face.GetFeature(); !values && feature) {
+    values = feature->GetMaterialPropertyValues();
+    // A feature's transparency out of range is not taken as its colour.
+    if (values && ((*values)[host::kTransparency] < 0 || (*values)[host::kTransparency] > 1))
+      values.reset();
+  }
   if (!values) values = body.GetMaterialPropertyValues();
   if (!values) values = part.GetMaterialPropertyValues();
   return values ? (*values)[host::kTransparency] : 0;

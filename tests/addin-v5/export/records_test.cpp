@@ -3,7 +3,11 @@
 
 #include "addin-v5/export/document_properties.h"
 #include "addin-v5/export/face_tags.h"
+#include "addin-v5/export/part_data.h"
 #include "addin-v5/export/reference_elements.h"
+#include "host/host.h"
+#include "shapes.h"
+#include "support/files.h"
 
 namespace quilmora::addin_v5::exporting {
 namespace {
@@ -24,6 +28,44 @@ TEST(FaceTag, CarriesHiddenBodiesAndTransparency) {
   EXPECT_EQ(UntaggedName("TopJDL:T127"), "Top");
   EXPECT_EQ(UntaggedName("JDL:V0"), std::nullopt);
   EXPECT_EQ(UntaggedName("Top"), "Top");
+}
+
+// A face without a colour of its own shows its feature's, unless the feature's transparency is
+// out of range, and then its body's; the feature's colour is kept with the document.
+TEST(FaceTag, AFaceWithoutAColourShowsItsFeaturesTransparency) {
+  os::TemporaryFolder folder;
+  host::Application sw;
+  const auto templates = host::InstallDefaultTemplates(sw, folder / "templates");
+  const std::shared_ptr<host::ModelDoc> document = sw.NewDocument(templates.first);
+  host::PartDoc& part = *document->AsPart();
+  const auto transparent = [](double t) {
+    return host::MaterialValues{0.5, 0.5, 0.5, 1, 1, 0.5, 0.3, t, 0};
+  };
+  struct Case {
+    std::optional<double> feature;
+    std::string_view tag;
+  } cases[] = {{0.5, "JDL:T127"}, {1.5, "JDL:T51"}, {-0.1, "JDL:T51"}, {std::nullopt, "JDL:T51"}};
+  for (const Case& c : cases) {
+    host::Body* body = part.AddKernelBody(examples::Cylinder(5, 10));
+    ASSERT_NE(body, nullptr);
+    body->SetMaterialPropertyValues(transparent(0.2));
+    host::Face* face = body->GetFaces().front();
+    ASSERT_NE(face->GetFeature(), nullptr);
+    if (c.feature) face->GetFeature()->SetMaterialPropertyValues(transparent(*c.feature));
+  }
+  ASSERT_TRUE(document->SaveAs(folder / "part.sldprt", 0).saved);
+  int errors = 0, warnings = 0;
+  host::Application other;
+  const std::shared_ptr<host::ModelDoc> reopened = other.OpenDoc(
+      (folder / "part.sldprt").native(), host::DocumentType::Part, 1, "", errors, warnings);
+  ASSERT_TRUE(reopened && reopened->AsPart());
+  TagFaceNames(*reopened->AsPart());
+  const std::vector<host::Body*> bodies = reopened->AsPart()->GetBodies(host::BodyKind::All);
+  ASSERT_EQ(bodies.size(), std::size(cases));
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bodies[i]->GetFaces().front()->GetModelName(), cases[i].tag);
+  }
 }
 
 TEST(RefElementList, CopiesOwnTheirNamesAndMoveByKind) {

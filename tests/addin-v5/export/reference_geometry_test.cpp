@@ -26,6 +26,9 @@ class ReferenceFeature final : public host::Feature {
     return !suppressedIn_.empty() && configuration == suppressedIn_;
   }
   std::optional<host::MaterialValues> GetMaterialPropertyValues() const override { return {}; }
+  host::HResult SetMaterialPropertyValues(const host::MaterialValues&) override {
+    return host::E_NOTIMPL;
+  }
   std::vector<host::Curve*> GetCurves() const override { return {}; }
   host::Sketch* GetSketch() const override { return nullptr; }
   std::optional<host::ReferenceGeometry> GetReferenceGeometry() const override { return geometry_; }
