@@ -25,6 +25,9 @@ enum class ControlKind : int {
   Table,  // Rows of `columns`; several may be selected.
 };
 
+// The bits of a button's style that place its text.
+inline constexpr int kTextLeft = 1, kTextRight = 2, kTextTop = 4, kTextBottom = 8;
+
 struct Control {
   int id = 0;
   ControlKind kind = ControlKind::Label;
@@ -54,6 +57,9 @@ struct Control {
   std::string picture;  // Drawn under a label's text or inside a group's frame.
   // The colour of a picture's pixels that let the ground show through.
   std::optional<std::array<int, 3>> transparent;
+  // Where a button's text goes, by its style's bits (kTextLeft and the others). Both or neither
+  // of a pair centre it that way.
+  int textStyle = 0;
   bool hover = false;     // The button shows its look under the pointer.
   bool hand = false;      // The hand over the button.
   bool embossed = false;  // A label's text drawn raised.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 
+#include "host/dialogs.h"
+
 namespace quilmora::ui {
 
 namespace {
@@ -45,10 +47,33 @@ void CornerPicture::Draw(QPainter& painter, const QRect& area) const {
   painter.restore();
 }
 
+Qt::Alignment AlignmentFromStyle(int style) {
+  const auto side = [style](int first, int second, Qt::Alignment one, Qt::Alignment other,
+                            Qt::Alignment centre) {
+    const bool a = style & first, b = style & second;
+    return a == b ? centre : a ? one : other;
+  };
+  return side(host::kTextLeft, host::kTextRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter) |
+         side(host::kTextTop, host::kTextBottom, Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter);
+}
+
+void PictureButton::SetTextStyle(int style) {
+  if (const Qt::Alignment alignment = AlignmentFromStyle(style); alignment != alignment_) {
+    alignment_ = alignment;
+    update();
+  }
+}
+
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
 
 QSize PictureButton::sizeHint() const {
-  return loaded_[kNormal].isNull() ? QPushButton::sizeHint() : loaded_[kNormal].size();
+  if (loaded_[kNormal].isNull()) return QPushButton::sizeHint();
+  const QSize picture = loaded_[kNormal].size();
+  // A check box's picture is its box: its text needs room beside it.
+  if (!isCheckable() || text().isEmpty()) return picture;
+  constexpr int kGap = 6;
+  const int width = fontMetrics().horizontalAdvance(text()) + kGap;
+  return {picture.width() + width, std::max(picture.height(), fontMetrics().height())};
 }
 
 void PictureButton::SetImages(const std::array<QString, 4>& paths) {
@@ -173,7 +198,7 @@ void PictureButton::paintEvent(QPaintEvent* event) {
   if (text().isEmpty()) return;
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  painter.drawText(TextRect(*this), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+  painter.drawText(TextRect(*this), alignment_ | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
 }
 
 void PictureLabel::SetBackground(const QString& path) {

@@ -24,6 +24,9 @@ class PictureButton final : public QPushButton {
   void SetTransparentColor(QRgb colour);
   void SetTransparent(bool on);
   void SetHoverTracking(bool on) { hoverTracking_ = on; }
+  // Places the text as the style's bits say (host::kTextLeft and the others).
+  void SetTextStyle(int style);
+  Qt::Alignment TextAlignment() const { return alignment_; }
   void SetHandCursor(bool on);
 
   // The look that a paint now draws.
@@ -52,7 +55,11 @@ class PictureButton final : public QPushButton {
   Transparent transparentColour_;
   bool hoverTracking_ = false;
   bool hovering_ = false;
+  Qt::Alignment alignment_ = Qt::AlignCenter;
 };
+
+// Of a pair of bits, one alone puts the text at that side; both or neither centre it.
+Qt::Alignment AlignmentFromStyle(int style);
 
 // A picture drawn from a control's top left corner, with or without a transparent colour.
 class CornerPicture {

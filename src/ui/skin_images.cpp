@@ -78,6 +78,106 @@ QImage RoundButton(QSize size, Look look) {
   return image;
 }
 
+// What a check box's picture shows of its state.
+enum class Check { Empty, Ticked, Disabled };
+
+// The little drawings that tell the kinds of entity apart.
+enum class Glyph { None, Solid, Surface, Wireframe, Point, Axes, Face, Skin, Skd, Volume, Ditto };
+
+void DrawGlyph(QPainter& painter, const QRect& box, Glyph glyph, const QColor& ink) {
+  painter.setPen(QPen(ink, 1));
+  painter.setBrush(Qt::NoBrush);
+  const QRect b = box.adjusted(1, 1, -2, -2);
+  switch (glyph) {
+    case Glyph::None:
+      break;
+    case Glyph::Solid:
+      painter.setBrush(ink.lighter(160));
+      painter.drawRect(b.adjusted(0, 4, -4, 0));
+      painter.drawPolygon(QPolygon({b.topLeft() + QPoint(0, 4), b.topLeft() + QPoint(4, 0),
+                                    b.topRight(), b.topRight() + QPoint(-4, 4)}));
+      painter.drawPolygon(
+          QPolygon({b.topRight(), b.bottomRight() + QPoint(0, -4), b.bottomRight() + QPoint(-4, 0),
+                    b.topRight() + QPoint(-4, 4)}));
+      break;
+    case Glyph::Surface:
+    case Glyph::Skin:
+      for (int row = 0; row < 3; ++row) {
+        const int y = b.top() + 3 + 4 * row;
+        painter.drawPolyline(QPolygon(
+            {{b.left(), y + 2}, {b.left() + 4, y}, {b.left() + 9, y + 2}, {b.right(), y}}));
+      }
+      if (glyph == Glyph::Skin) painter.drawRect(b);
+      break;
+    case Glyph::Wireframe:
+      painter.drawPolyline(QPolygon({b.bottomLeft(), b.topLeft() + QPoint(4, 3),
+                                     b.bottomRight() + QPoint(-5, -3), b.topRight()}));
+      break;
+    case Glyph::Point:
+      painter.setBrush(ink);
+      for (const QPoint at :
+           {b.center() + QPoint(-4, 3), b.center() + QPoint(3, -4), b.center() + QPoint(4, 4)})
+        painter.drawRect(QRect(at, QSize(2, 2)));
+      break;
+    case Glyph::Axes:
+      painter.drawLine(b.bottomLeft(), b.topLeft());
+      painter.drawLine(b.bottomLeft(), b.bottomRight());
+      painter.drawLine(b.bottomLeft(), b.center());
+      break;
+    case Glyph::Face:
+      painter.setBrush(ink.lighter(180));
+      painter.drawPolygon(QPolygon({b.bottomLeft(), b.topLeft() + QPoint(4, 2), b.topRight(),
+                                    b.bottomRight() + QPoint(-4, -2)}));
+      break;
+    case Glyph::Skd:
+      painter.drawRect(b);
+      painter.drawLine(b.center().x(), b.top(), b.center().x(), b.bottom());
+      painter.drawLine(b.left(), b.center().y(), b.right(), b.center().y());
+      break;
+    case Glyph::Volume:
+      painter.drawRect(b);
+      painter.drawRect(b.adjusted(3, 3, -3, -3));
+      break;
+    case Glyph::Ditto:
+      painter.drawRect(b.adjusted(0, 0, -5, -5));
+      painter.drawRect(b.adjusted(5, 5, 0, 0));
+      break;
+  }
+}
+
+// A check box: the box, ticked or not, greyed when it cannot be changed, and after it the
+// entity's drawing, if any. Its text goes to the right of the picture.
+QImage CheckPicture(Check check, Glyph glyph) {
+  constexpr int kBox = 13, kHeight = 22;
+  const QSize size(glyph == Glyph::None ? kBox + 6 : kBox + 28, kHeight);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(kGround);
+  QPainter painter(&image);
+  const bool disabled = check == Check::Disabled;
+  const QColor ink = disabled ? QColor(160, 160, 164) : kAccent;
+  const QRect box(2, (kHeight - kBox) / 2, kBox, kBox);
+  if (glyph != Glyph::None)
+    DrawGlyph(painter, QRect(box.right() + 6, (kHeight - 16) / 2, 16, 16), glyph, ink);
+  painter.setPen(disabled ? QColor(180, 180, 184) : QColor(132, 130, 132));
+  painter.setBrush(disabled ? QColor(230, 230, 232) : QColor(255, 255, 255));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  if (check == Check::Ticked) {
+    painter.setPen(QPen(kAccent, 2));
+    painter.drawPolyline(QPolygon({box.topLeft() + QPoint(3, 6), box.topLeft() + QPoint(5, 9),
+                                   box.topLeft() + QPoint(10, 3)}));
+  }
+  return image;
+}
+
+// A frame's ground: a lighter panel under an accent line, which reads as a frame at any size.
+QImage Panel() {
+  QImage image(kGroundWidth, kGroundHeight, QImage::Format_RGB32);
+  image.fill(QColor(233, 233, 238));
+  QPainter painter(&image);
+  painter.fillRect(QRect(0, 0, kGroundWidth, 2), QColor(150, 172, 186));
+  return image;
+}
+
 std::vector<Picture> Pictures() {
   std::vector<Picture> pictures;
   for (const char* name : {"about.jpg", "add_rep_dialog.jpg", "Single_bg_solidworks_cat5.jpg",
@@ -110,6 +210,30 @@ std::vector<Picture> Pictures() {
                           [set, look = looks[look]] {
                             return set.round ? RoundButton(set.size, look) : Button(set.size, look);
                           }});
+  // Check boxes: 1 empty, 2 ticked, the last greyed.
+  struct Entity {
+    const char* stem;
+    Glyph glyph;
+    std::array<const char*, 3> numbers;
+  };
+  for (const Entity& entity : {Entity{"p_CheckBox", Glyph::None, {"1", "2", "3"}},
+                               Entity{"p_solid", Glyph::Solid, {"1", "2", "4"}},
+                               Entity{"p_surface", Glyph::Surface, {"1", "2", "4"}},
+                               Entity{"p_wireframe", Glyph::Wireframe, {"1", "2", "4"}},
+                               Entity{"p_refEntity", Glyph::Axes, {"1", "2", "4"}},
+                               Entity{"p_face", Glyph::Face, {"1", "2", "4"}},
+                               Entity{"p_skin", Glyph::Skin, {"1", "2", "4"}},
+                               Entity{"p_skd", Glyph::Skd, {"1", "2", "4"}},
+                               Entity{"p_volume", Glyph::Volume, {"1", "2", "4"}},
+                               Entity{"p_ditto", Glyph::Ditto, {"1", "2", "4"}},
+                               Entity{"p_point", Glyph::Point, {"_1", "2", "_4"}},
+                               Entity{"p_coord", Glyph::Axes, {"_1", "_2", "_4"}}})
+    for (int state = 0; state < 3; ++state)
+      pictures.push_back({QStringLiteral("%1%2.jpg").arg(entity.stem).arg(entity.numbers[state]),
+                          [glyph = entity.glyph, state] {
+                            return CheckPicture(static_cast<Check>(state), glyph);
+                          }});
+  for (const char* name : {"p_fileselection.jpg", "box1.jpg"}) pictures.push_back({name, Panel});
   return pictures;
 }
 

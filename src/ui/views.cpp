@@ -205,6 +205,8 @@ class DialogWindow final : public QDialog {
           if (HasImages(control)) {
             auto* button = new PictureButton;
             button->setCheckable(true);
+            // Its box and its text, at the start of its cell, as a stock check box stands.
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
             widget = button;
             break;
@@ -306,9 +308,10 @@ class DialogWindow final : public QDialog {
       // runs down beside the groups when the buttons below take more columns.
       const bool reachesEdge = grid == top && control.column == LastColumnOfRow(control.row);
       const bool button = control.kind == ControlKind::Button;
-      grid->addWidget(widget, control.row, control.column, 1,
-                      reachesEdge && !button ? -1 : control.span,
-                      button && control.column == 0 ? Qt::AlignLeft : Qt::Alignment());
+      const bool pictureBox = control.kind == ControlKind::Check && HasImages(control);
+      grid->addWidget(
+          widget, control.row, control.column, 1, reachesEdge && !button ? -1 : control.span,
+          (button && control.column == 0) || pictureBox ? Qt::AlignLeft : Qt::Alignment());
       widgets_[id] = widget;
     }
     top->setColumnStretch(0, 1);
@@ -340,6 +343,7 @@ class DialogWindow final : public QDialog {
         button->SetImages(paths);
       }
       button->SetHandCursor(control.hand);
+      button->SetTextStyle(control.textStyle);
     } else if (auto* label = dynamic_cast<PictureLabel*>(widget)) {
       if (skinned_[control.id][0] != control.picture) {
         skinned_[control.id][0] = control.picture;

@@ -885,6 +885,10 @@ TEST_F(DialogTest, LinksAndTheLogGoToTheDesktopAsTheyAre) {
   EXPECT_TRUE(done.Ended());
   EXPECT_EQ(prompt_.opened,
             (std::vector<std::string>{help.native(), (folder_ / "a log.html").native()}));
+  // A link's target is trimmed of the blanks around it.
+  AboutDialog padded(prompt_, "  " + help.native() + " ");
+  padded.Click(AboutDialog::kLink);
+  EXPECT_EQ(prompt_.opened.back(), help.native());
   OpenHelp(prompt_, folder_ / "missing.html");
   EXPECT_EQ(prompt_.Told("Help File could not be found"), 1);
 }

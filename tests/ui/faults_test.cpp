@@ -595,9 +595,9 @@ TEST_F(HostWindowTest, AV4ModelReachesTheV4DialogWithItsModelsListed) {
     for (int row = 0; row < layerList.count(); ++row)
       layers.push_back(layerList.item(row)->text().toStdString());
     Click(dialog, kAdvanced);
-    solid = Get<QCheckBox>(dialog, kSolid).isEnabled();
-    surface = Get<QCheckBox>(dialog, kSurface).isEnabled();
-    face = Get<QCheckBox>(dialog, kFace).isEnabled();
+    solid = Get<QAbstractButton>(dialog, kSolid).isEnabled();
+    surface = Get<QAbstractButton>(dialog, kSurface).isEnabled();
+    face = Get<QAbstractButton>(dialog, kFace).isEnabled();
     Picture(dialog, "import-v4-model");
     Click(dialog, kTranslate);
   };

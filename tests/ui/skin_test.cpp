@@ -167,6 +167,49 @@ TEST_F(SkinTest, APictureButtonShowsTheLookOfItsState) {
   EXPECT_EQ(button.Image(PictureButton::kOver).pixel(0, 0), colours[PictureButton::kOver]);
 }
 
+// The style's bits of a pair put the text at one side; both or neither centre it.
+TEST_F(SkinTest, AButtonsTextGoesWhereItsStyleSays) {
+  using host::kTextBottom, host::kTextLeft, host::kTextRight, host::kTextTop;
+  const struct {
+    int style;
+    Qt::Alignment alignment;
+  } cases[] = {
+      {0, Qt::AlignHCenter | Qt::AlignVCenter},
+      {kTextLeft, Qt::AlignLeft | Qt::AlignVCenter},
+      {kTextRight, Qt::AlignRight | Qt::AlignVCenter},
+      {kTextLeft | kTextRight | kTextTop, Qt::AlignHCenter | Qt::AlignTop},
+      {kTextBottom, Qt::AlignHCenter | Qt::AlignBottom},
+      {kTextTop | kTextBottom | kTextRight, Qt::AlignRight | Qt::AlignVCenter},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.style);
+    EXPECT_EQ(AlignmentFromStyle(row.style), row.alignment);
+  }
+  // Drawn there: the dark pixels of the text lie in the left half only.
+  PictureButton button;
+  button.SetImages({Picture("w.png", Qt::white, {200, 22}), "", "", ""});
+  button.setText("Process Solids");
+  button.resize(200, 22);
+  button.SetTextStyle(kTextLeft);
+  button.show();
+  const auto inkColumns = [&] {
+    const QImage shown = button.grab().toImage();
+    std::pair<int, int> columns{shown.width(), -1};
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (qGray(shown.pixel(x, y)) < 128)
+          columns = {std::min(columns.first, x), std::max(columns.second, x)};
+    return columns;
+  };
+  const auto [leftFrom, leftTo] = inkColumns();
+  EXPECT_LT(leftFrom, 5);
+  EXPECT_LT(leftTo, 100);
+  button.SetTextStyle(0);
+  const auto [centreFrom, centreTo] = inkColumns();
+  EXPECT_GT(centreFrom, 20);
+  EXPECT_GT(centreTo, 100);
+}
+
 TEST_F(SkinTest, AButtonWithoutThePictureOfItsStateIsDrawnRaised) {
   PictureButton button;
   button.resize(60, 24);
@@ -371,6 +414,29 @@ TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
   auto batchWindow = Open(batch);
   for (const int id : {kAdd, kClear, kTranslate, kCancel, kClose, kAdvanced, kLogSaveAs})
     EXPECT_NE(dynamic_cast<PictureButton*>(ControlWidget(*batchWindow, id)), nullptr) << id;
+  // The entity and option boxes are pictures too, whose check shows: checked and unchecked
+  // differ, the text stands at the left, and the frames of the file choice hold their picture.
+  for (const int id : {kSolid, kSheet, kWires, kRefEntity, kColours, kHidden}) {
+    SCOPED_TRACE(id);
+    auto* box = dynamic_cast<PictureButton*>(ControlWidget(*batchWindow, id));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isCheckable());
+    EXPECT_EQ(box->TextAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // Room for the text beside the box.
+    EXPECT_GT(box->width(), box->Image(PictureButton::kNormal).width() +
+                                box->fontMetrics().horizontalAdvance(box->text()));
+    ASSERT_FALSE(box->Image(PictureButton::kNormal).isNull());
+    EXPECT_NE(box->Image(PictureButton::kDown), box->Image(PictureButton::kNormal));
+    const bool checked = box->isChecked();
+    const QImage before = box->grab().toImage();
+    Click(*batchWindow, id);
+    EXPECT_NE(box->isChecked(), checked);
+    EXPECT_NE(box->grab().toImage(), before);
+  }
+  EXPECT_TRUE(batch.At(kSelectionGroup).picture.ends_with("images/p_fileselection.jpg"));
+  EXPECT_NE(dynamic_cast<PictureGroup*>(ControlWidget(*batchWindow, kSelectionGroup)), nullptr);
+  for (const int id : {kExSolids, kExPoints, kExReference, kExAll, kExFileProperties})
+    EXPECT_TRUE(model.At(id).images[1].ends_with("2.jpg")) << id;
   Click(*batchWindow, kAdvanced);
   EXPECT_TRUE(batch.Background().ends_with("images/Adv_batch_bg_cat5_solidworks.jpg"));
 }

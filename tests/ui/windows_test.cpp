@@ -14,19 +14,19 @@ TEST_F(WindowTest, TheImportWindowShowsTheDefaultsAndFollowsItsRules) {
   auto window = Open(model);
   Picture(*window, "import");
   for (const int id : {kSolid, kSheet, kWires, kColours})
-    EXPECT_TRUE(Get<QCheckBox>(*window, id).isChecked()) << id;
-  EXPECT_FALSE(Get<QCheckBox>(*window, kHidden).isChecked());
-  EXPECT_FALSE(Get<QCheckBox>(*window, kSewFaces).isVisible());
-  EXPECT_EQ(Get<QCheckBox>(*window, kSolid).toolTip(), "Process Solids");
+    EXPECT_TRUE(Get<QAbstractButton>(*window, id).isChecked()) << id;
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kHidden).isChecked());
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kSewFaces).isVisible());
+  EXPECT_EQ(Get<QAbstractButton>(*window, kSolid).toolTip(), "Process Solids");
 
   Click(*window, kAdvanced);
   EXPECT_EQ(Get<QPushButton>(*window, kAdvanced).text(), "Advanced <<");
-  ASSERT_TRUE(Get<QCheckBox>(*window, kSewFaces).isVisible());
-  EXPECT_TRUE(Get<QCheckBox>(*window, kValidateBody).isChecked());
+  ASSERT_TRUE(Get<QAbstractButton>(*window, kSewFaces).isVisible());
+  EXPECT_TRUE(Get<QAbstractButton>(*window, kValidateBody).isChecked());
   Picture(*window, "import-advanced");
   Click(*window, kSewFaces);
-  EXPECT_FALSE(Get<QCheckBox>(*window, kValidateBody).isChecked());
-  EXPECT_FALSE(Get<QCheckBox>(*window, kValidateBody).isEnabled());
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kValidateBody).isChecked());
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kValidateBody).isEnabled());
 
   for (const int id : {kSolid, kSheet, kWires}) Click(*window, id);
   Click(*window, kTranslate);
@@ -61,8 +61,8 @@ TEST_F(WindowTest, TranslateFromTheWindowProducesTheDocumentAndTheSettingsReturn
   }
   ImportDialog again(Import(input));
   auto window = Open(again);
-  EXPECT_FALSE(Get<QCheckBox>(*window, kColours).isChecked());
-  EXPECT_TRUE(Get<QCheckBox>(*window, kSolid).isChecked());
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kColours).isChecked());
+  EXPECT_TRUE(Get<QAbstractButton>(*window, kSolid).isChecked());
 }
 
 TEST_F(WindowTest, ADroppedFileAndAListReachTheBatchWindow) {
@@ -133,7 +133,7 @@ TEST_F(WindowTest, TheExportWindowShowsAndHidesByModeAndTarget) {
   ExportDialog model({.batch = true, .workFolder = folder_ / "work", .prompt = &prompt_});
   auto window = Open(model);
   Picture(*window, "export-batch");
-  EXPECT_TRUE(Get<QCheckBox>(*window, kExAll).isChecked());
+  EXPECT_TRUE(Get<QAbstractButton>(*window, kExAll).isChecked());
   EXPECT_FALSE(Get<QComboBox>(*window, kExRelease).isVisible());
   Click(*window, kExAdvanced);
   EXPECT_TRUE(Get<QComboBox>(*window, kExRelease).isVisible());
@@ -142,7 +142,7 @@ TEST_F(WindowTest, TheExportWindowShowsAndHidesByModeAndTarget) {
   Click(*window, kExTargetV4);
   EXPECT_TRUE(Get<QRadioButton>(*window, kExTargetV4).isChecked());
   EXPECT_FALSE(Get<QRadioButton>(*window, kExTargetV5).isChecked());
-  EXPECT_FALSE(Get<QCheckBox>(*window, kExReference).isVisible());
+  EXPECT_FALSE(Get<QAbstractButton>(*window, kExReference).isVisible());
   EXPECT_EQ(Get<QPushButton>(*window, kExAdvanced).text(), "Advanced >>");
   Click(*window, kExAdvanced);
   EXPECT_TRUE(Get<QRadioButton>(*window, kExModelFile).isVisible());

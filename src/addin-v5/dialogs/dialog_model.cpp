@@ -1,6 +1,8 @@
 // dialog_model.cpp: the controls table and the dispatch of clicks.
 #include "addin-v5/dialogs/dialog_model.h"
 
+#include "common/text.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -31,6 +33,32 @@ void DialogModel::SetLooks(int id, const std::array<std::string_view, 4>& names,
                     SkinPicture(names[3])};
   control.hover = true;
   if (keyed) control.transparent = std::array{255, 0, 255};
+  if (control.kind == ControlKind::Check) {
+    // A check box shows its pressed picture while checked; where the set repeats its normal one
+    // there, the check would never show, so the one under the pointer stands for it.
+    if (names[2] == names[0]) control.images[1] = SkinPicture(names[1]);
+    // The text follows the box, at the right end of the button, which is as wide as both.
+    control.textStyle = host::kTextRight;
+  }
+}
+
+std::string DialogModel::LinkTarget(int id) const {
+  const Control& control = At(id);
+  return std::string(Trim(control.target.empty() ? control.text : control.target));
+}
+
+void DialogModel::SetCheckLooks(int id, std::string_view stem) {
+  if (stem.empty()) {
+    SetLooks(id, {"p_CheckBox1.jpg", "p_CheckBox2.jpg", "p_CheckBox1.jpg", "p_CheckBox3.jpg"});
+    return;
+  }
+  // The point and axis-system sets write their numbers after an underscore, but for the second.
+  const bool underscored = stem == "p_point" || stem == "p_coord";
+  const std::string normal = std::string(stem) + (underscored ? "_1.jpg" : "1.jpg");
+  const std::string over =
+      std::string(stem) + (underscored && stem == "p_coord" ? "_2.jpg" : "2.jpg");
+  const std::string disabled = std::string(stem) + (underscored ? "_4.jpg" : "4.jpg");
+  SetLooks(id, {normal, over, normal, disabled});
 }
 
 void DialogModel::Click(int id) {

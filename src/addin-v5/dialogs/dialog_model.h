@@ -112,6 +112,12 @@ class DialogModel : public host::Dialog {
   // A button's pictures as the skin lists them: normal, under the pointer, pressed, disabled;
   // `keyed` makes magenta transparent.
   void SetLooks(int id, const std::array<std::string_view, 4>& names, bool keyed = false);
+  // A check box's pictures: its own name's numbers 1, 2 and 4, or the plain box's.
+  void SetCheckLooks(int id, std::string_view stem = {});
+  // What a link opens: its stored target, else its text, without blanks at either end.
+  std::string LinkTarget(int id) const;
+  // The picture a label draws under its text or a group inside its frame.
+  void SetPicture(int id, std::string_view name) { Mutable(id).picture = SkinPicture(name); }
   void End(bool accepted) {
     ended_ = true;
     accepted_ = accepted;

@@ -180,6 +180,15 @@ void ExportDialog::Build() {
     SetLooks(id, kListLooks);
   SetLooks(kExAdvanced,
            {"p_Advbutton1.jpg", "p_Advbutton2.jpg", "p_Advbutton3.jpg", "p_Advbutton4.jpg"});
+  for (const auto& [id, stem] : {std::pair{kExSolids, "p_solid"},
+                                 {kExSheets, "p_surface"},
+                                 {kExWireframe, "p_wireframe"},
+                                 {kExPoints, "p_point"},
+                                 {kExReference, "p_coord"}})
+    SetCheckLooks(id, stem);
+  for (const int id : {kExAll, kExSaveSettings, kExColours, kExFlattenV5, kExFlattenV4, kExSketches,
+                       kExFileProperties})
+    SetCheckLooks(id);
 
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });

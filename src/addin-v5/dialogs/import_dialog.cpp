@@ -218,6 +218,24 @@ void ImportDialog::Build() {
            {"p_Advbutton1.jpg", "p_Advbutton2.jpg", "p_Advbutton3.jpg", "p_Advbutton4.jpg"});
   for (const int id : {kAdd, kRemove, kModify, kOutputDir, kSaveList, kClear})
     SetLooks(id, {"p_button1.jpg", "p_button2.jpg", "p_button3.jpg", "p_button4.jpg"});
+  for (const auto& [id, stem] : {std::pair{kSolid, "p_solid"},
+                                 {kSheet, "p_surface"},
+                                 {kWires, "p_wireframe"},
+                                 {kRefEntity, "p_refEntity"},
+                                 {kSurface, "p_surface"},
+                                 {kFace, "p_face"},
+                                 {kSkin, "p_skin"},
+                                 {kSkd, "p_skd"},
+                                 {kVolume, "p_volume"},
+                                 {kDitto, "p_ditto"}})
+    SetCheckLooks(id, stem);
+  for (const int id :
+       {kColours, kHidden, kSaveSettings, kSewFaces, kValidateBody, kFta, kParameters, kAll, kSewV4,
+        kValidateSewn, kExplodeDittos, kGroupSheets, kTransferSketches, kTryFeatures,
+        kValidateFeature, kMapMetadata, kPreferPolynomial})
+    SetCheckLooks(id);
+  for (const int id : {kOutputGroup, kSelectionGroup}) SetPicture(id, "p_fileselection.jpg");
+  SetPicture(kRepresentationGroup, "box1.jpg");
 
   On(kTranslate, [this] { OnTranslate(); });
   On(kCancel, [this] { End(false); });

@@ -51,7 +51,9 @@ AboutDialog::AboutDialog(host::DialogPrompt& prompt, const os::Path& help)
   SetLooks(kClose, {"p_cross1.jpg", "p_cross2.jpg", "p_cross3.jpg", "p_cross1.jpg"});
   On(kOk, [this] { End(true); });
   On(kClose, [this] { End(false); });
-  On(kLink, [this, &prompt] { OpenHelp(prompt, At(kLink).target); });
+  On(kLink, [this, &prompt] {
+    if (const std::string target = LinkTarget(kLink); !target.empty()) OpenHelp(prompt, target);
+  });
 }
 
 TemplateInfoDialog::TemplateInfoDialog() : DialogModel("Quilmora") {
