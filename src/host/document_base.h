@@ -93,7 +93,7 @@ class DocumentBase : public Interface, public DocumentCore {
   HResult HideSelectedFeature() override {
     std::vector<FeatureImpl*> hidden = selectedFeatures_;
     for (const SelectedCell& cell : selectedCells_)
-      if (cell.sketch) hidden.push_back(const_cast<FeatureImpl*>(cell.sketch));
+      if (cell.sketch) hidden.push_back(cell.sketch);
     if (hidden.empty()) return S_FALSE;
     for (FeatureImpl* feature : hidden) {
       feature->hidden_ = true;

@@ -236,7 +236,7 @@ struct SelectedCell {
   int body = 0;   // Of a face or edge, as an annotation's cells count them.
   int index = 0;  // The face, edge or point.
   std::string component;
-  const FeatureImpl* sketch = nullptr;  // Of a sketch point.
+  FeatureImpl* sketch = nullptr;  // Of a sketch point.
   bool operator==(const SelectedCell&) const = default;
 };
 
