@@ -51,25 +51,7 @@ Cost Measure(const char* command, const os::Path& file, const os::Path& output =
   return Measure(words);
 }
 
-// Waits for the run up to `most`, and kills it if it is still going; its exit code, or -1. The
-// processor time that it took, with that of the processes that it waited for, goes in `cpu`.
-int WaitAtMost(pid_t child, nanoseconds most, duration<double>* cpu = nullptr) {
-  int status = 0;
-  rusage usage{};
-  const auto ended = [&] {
-    const auto seconds = [](timeval t) { return duration<double>(t.tv_sec + t.tv_usec / 1e6); };
-    if (cpu) *cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
-    if (wait4(child, &status, WNOHANG, &usage) == child) return ended();
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  kill(child, SIGKILL);
-  wait4(child, &status, 0, &usage);
-  ended();
-  return -1;
-}
+using test::WaitAtMost;
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr bool kSanitizedMappings = true;
@@ -328,6 +310,59 @@ TEST(Bounds, TenThousandInstancesComeIntoTheHostInUnderTenTimesThePlainImport) {
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
   EXPECT_LT(host, kMostOfThePlainImport * plain);
+}
+
+// Levels that each place the next twice hold 2^levels parts, and in a chain each level lies
+// under every one above it. The preview of each product reads the documents that it places, each
+// once in a run: when it read each level's own all over again, 15 shared levels took a minute.
+TEST(Bounds, AnExportOfSharedLevelsReadsEachDocumentOnce) {
+  // A transmit file holds at most 200 levels.
+  constexpr int kDeepestChain = 199;
+  const os::TemporaryFolder folder;
+  // Each takes a tenth of its time or less, and under half of this memory.
+  constexpr long kMostKilobytes = 500'000;
+  const struct {
+    const char* name;
+    int levels, copies;
+    duration<double> mostCpu;
+  } shapes[] = {{"shared", 14, 2, seconds(5)}, {"chain", kDeepestChain, 1, milliseconds(1500)}};
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    for (const auto& shape : shapes) {
+      PK_PART_t level = examples::Named(examples::Cylinder(3, 20), "Pin");
+      for (int depth = shape.levels; depth-- > 0;) {
+        std::vector<examples::Placed> copies;
+        for (int copy = 0; copy < shape.copies; ++copy)
+          copies.push_back({level, {.origin = {10.0 * copy, 0, 0}}});
+        level = examples::Named(examples::Assembly(copies), fmt::format("a{}", depth));
+      }
+      examples::Save(level, folder / fmt::format("{}.x_t", shape.name));
+    }
+  }
+#ifdef __SANITIZE_ADDRESS__
+  constexpr double kSlower = 4;
+#else
+  constexpr double kSlower = 1;
+#endif
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const os::Path out = folder / shape.name;
+    duration<double> cpu{};
+    long peak = 0;
+    const int exit =
+        WaitAtMost(test::StartQuietly({test::QuilmoraPath(), "export",
+                                       folder / fmt::format("{}.x_t", shape.name), "-o",
+                                       out / "top.CATProduct"}),
+                   duration_cast<nanoseconds>(3 * kSlower * shape.mostCpu), &cpu, &peak);
+    EXPECT_EQ(exit, 0);
+    EXPECT_LT(cpu, kSlower * shape.mostCpu);
+    EXPECT_LT(peak, kSlower * kMostKilobytes);
+    if (shape.copies > 1) {
+      EXPECT_EQ(test::ListFolder(out).size(), shape.levels + 1u)
+          << fmt::format("{}", test::ListFolder(out));
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <thread>
 
 #include "common/text.h"
 
@@ -70,6 +71,27 @@ pid_t StartQuietly(std::vector<std::string> words) {
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(failure, 0) << "cannot start " << words.front();
   return failure == 0 ? child : -1;
+}
+
+int WaitAtMost(pid_t child, std::chrono::nanoseconds most, std::chrono::duration<double>* cpu,
+               long* peakKilobytes) {
+  using namespace std::chrono;
+  int status = 0;
+  rusage usage{};
+  const auto ended = [&] {
+    const auto seconds = [](timeval t) { return duration<double>(t.tv_sec + t.tv_usec / 1e6); };
+    if (cpu) *cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    if (peakKilobytes) *peakKilobytes = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const auto until = steady_clock::now() + most; steady_clock::now() < until;) {
+    if (wait4(child, &status, WNOHANG, &usage) == child) return ended();
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  wait4(child, &status, 0, &usage);
+  ended();
+  return -1;
 }
 
 FullDisk::FullDisk(std::size_t size) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ RunResult RunQuilmora(std::vector<std::string> arguments);
 pid_t StartQuietly(std::vector<std::string> words);
 // The path of the built `quilmora` command.
 std::string QuilmoraPath();
+// Waits for the process up to `most`, and kills it if it is still going; its exit code, or -1.
+// The processor time that it took, with that of the processes that it waited for, goes in `cpu`,
+// and the largest of their peaks of memory in `peakKilobytes`.
+int WaitAtMost(pid_t child, std::chrono::nanoseconds most,
+               std::chrono::duration<double>* cpu = nullptr, long* peakKilobytes = nullptr);
 
 // While it lives, writes beyond `size` bytes of a file fail as on a full disk.
 class FullDisk {
