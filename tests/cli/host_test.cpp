@@ -610,8 +610,10 @@ TEST_F(HostRuns, AnAssemblyInsideItselfIsALossAndTheRestIsWritten) {
 }
 
 // Levels that each place the next twice hold 2^levels parts, and a chain of levels places each
-// level under every one above it: walked once for each document, both cost in proportion to their
-// files. The shared one took a minute and 10 GB, the chain 16 s, when each level walked all below.
+// level under every one above it. The walk translates each distinct document once, and the
+// products cost in proportion to their files; when each level walked all below it, 14 shared
+// levels did not end in two minutes. The chain, with the plate at every level, goes past the
+// host's 200 levels, whose depths are left out as a loss.
 TEST_F(HostRuns, AnAssemblyCostsItsDistinctDocumentsNotItsInstances) {
   const os::Path plate = test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate);
   const os::Path assembly = ImportAssembly({{plate}});
@@ -619,56 +621,60 @@ TEST_F(HostRuns, AnAssemblyCostsItsDistinctDocumentsNotItsInstances) {
   struct Case {
     const char* name;
     int levels, copies;
-    double mostSeconds;
-    long mostKilobytes;
+    bool plateAtEachLevel;
+    int exitCode;
+    std::chrono::duration<double> mostCpu;
   };
 #ifdef __SANITIZE_ADDRESS__
   constexpr double slower = 4;
 #else
   constexpr double slower = 1;
 #endif
-  for (const Case& shape :
-       {Case{"shared", 14, 2, 10, 1'000'000}, Case{"chain", 150, 1, 6, 500'000}}) {
+  // Each takes a tenth of its time or less, and under half of this memory.
+  constexpr long kMostKilobytes = 500'000;
+  for (const Case& shape : {Case{"shared", 14, 2, false, 0, std::chrono::seconds(3)},
+                            Case{"chain", 250, 1, true, 3, std::chrono::seconds(4)}}) {
     SCOPED_TRACE(shape.name);
     const os::Path folder = folder_ / shape.name;
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(assembly.parent_path() / "Plate.sldprt", folder / "Plate.sldprt");
     for (int level = 0; level < shape.levels; ++level) {
-      const std::string next =
-          level + 1 == shape.levels ? "Plate.sldprt" : fmt::format("a{}.sldasm", level + 1);
       nlohmann::json file = set;
-      nlohmann::json component = file["components"][0];
+      const nlohmann::json component = file["components"][0];
       file["components"] = nlohmann::json::array();
-      for (int copy = 0; copy < shape.copies; ++copy) {
-        component["name"] = fmt::format("{}-{}", os::Path(next).stem().string(), copy + 1);
-        component["path"] = (folder / next).native();
-        component["relative"] = next;
-        component["transform"][11] = 0.2 * copy;
-        file["components"].push_back(component);
-      }
+      const auto place = [&](const std::string& next, int copy) {
+        nlohmann::json placed = component;
+        placed["name"] = fmt::format("{}-{}", os::Path(next).stem().string(), copy + 1);
+        placed["path"] = (folder / next).native();
+        placed["relative"] = next;
+        placed["transform"][11] = 0.2 * copy;
+        file["components"].push_back(placed);
+      };
+      const bool last = level + 1 == shape.levels;
+      if (shape.plateAtEachLevel && !last) place("Plate.sldprt", shape.copies);
+      for (int copy = 0; copy < shape.copies; ++copy)
+        place(last ? "Plate.sldprt" : fmt::format("a{}.sldasm", level + 1), copy);
       test::WriteText(folder / fmt::format("a{}.sldasm", level), file.dump());
     }
     const os::Path out = folder / "out";
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child =
+    std::chrono::duration<double> cpu{};
+    long peak = 0;
+    const int exit = test::WaitAtMost(
         test::StartQuietly({test::QuilmoraPath(), "host", "export", folder / "a0.sldasm", "-o",
-                            out / "a0.CATProduct", "--answer", "no"});
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::vector<std::string> written = test::ListFolder(out);
-    EXPECT_EQ(std::ranges::count_if(
-                  written,
-                  [](const std::string& name) { return name.find(".CAT") != std::string::npos; }),
-              shape.levels + 1)
-        << fmt::format("{}", written);
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    EXPECT_LT(std::min(cpu, time.count()), shape.mostSeconds * slower);
-    EXPECT_LT(usage.ru_maxrss, shape.mostKilobytes * static_cast<long>(slower));
+                            out / "a0.CATProduct", "--answer", "no"}),
+        std::chrono::duration_cast<std::chrono::nanoseconds>(3 * slower * shape.mostCpu), &cpu,
+        &peak);
+    EXPECT_EQ(exit, shape.exitCode);
+    EXPECT_LT(cpu, slower * shape.mostCpu);
+    EXPECT_LT(peak, kMostKilobytes * static_cast<long>(slower));
+    if (!shape.plateAtEachLevel) {
+      const std::vector<std::string> written = test::ListFolder(out);
+      EXPECT_EQ(std::ranges::count_if(
+                    written,
+                    [](const std::string& name) { return name.find(".CAT") != std::string::npos; }),
+                shape.levels + 1)
+          << fmt::format("{}", written);
+    }
   }
 }
 
