@@ -6,6 +6,7 @@
 #include "common/parallel.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/moved.h"
+#include "kernel/modelling/check.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/measure.h"
@@ -23,6 +24,22 @@ using enum NodeType;
 constexpr double kGrossGap = 1e-4;
 constexpr double kLargestTolerance = 0.1;
 constexpr int kMostAssemblyLevels = 200;
+// The breaks of an edge's curve that are sampled, with the middles between them.
+constexpr std::size_t kMostSampledBreaks = 40;
+
+// A damaged curve between sound ends can swing far out of the model, where nothing can mesh or
+// measure it: its ends do not show that, but its breaks and the middles between them do.
+bool StaysInSpace(const Path& path) {
+  const std::vector<double> breaks = path.curve->Breaks(path.range);
+  if (breaks.empty()) return true;
+  const std::size_t step = std::max<std::size_t>(1, breaks.size() / kMostSampledBreaks);
+  for (std::size_t i = 0; i + 1 < breaks.size(); i += step) {
+    const double next = breaks[std::min(i + step, breaks.size() - 1)];
+    for (const double t : {breaks[i], (breaks[i] + next) / 2})
+      if (!IsInModellingSpace(path.curve->Point(t))) return false;
+  }
+  return IsInModellingSpace(path.curve->Point(breaks.back()));
+}
 
 // The body that a face, or the body itself, lies in.
 const Body* BodyOf(const Entity* entity) {
@@ -120,6 +137,7 @@ class BodyReader {
     curve.Require(start ? !misses(path.Start(), start) && !misses(path.End(), end)
                         : Distance(path.Start(), path.End()) < kGrossGap + 2 * tolerance,
                   "it misses the ends of its edge");
+    curve.Require(StaysInSpace(path), "it leaves the size box between the ends of its edge");
     return path;
   }
 

@@ -269,6 +269,22 @@ TEST_F(Transmit, RefusesASplineVertexOutsideTheSizeBox) {
   EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 .5 .25 ", " -9e18 .5 .25 ")), PK_ERROR_corrupt_file);
 }
 
+// A damaged vertex of a face's curve throws the edge far out of the model between ends that stay
+// where they were.
+TEST_F(Transmit, RefusesAnEdgeThatLeavesTheSizeBoxBetweenItsEnds) {
+  // A unit square whose bottom side bows up to a tenth, through the vertex (.5, .2).
+  Tags sides = Rectangle({0, 0}, {1, 1});
+  sides[0] = Polynomial({{0, 0, 0}, {1, 0.4, 0}, {0, -0.4, 0}});
+  std::string sound = ReplaceAll(Transmitted({Sheet(Plane({}), {sides})}), "\n", "");
+  sound.erase(0, sound.find("T51 :"));
+  ASSERT_NE(sound.find(" .5 .2 "), std::string::npos) << sound;
+  EXPECT_OK(TryReceive(sound));
+  EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 .2 ", " .5 -9e5 ")), PK_ERROR_corrupt_file);
+  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("leaves the size box"),
+            std::string_view::npos)
+      << PK_ERROR_ask_last_message();
+}
+
 // The same vertex, where damage put it before the body was written: a transmit that checks writes
 // nothing that its receive would refuse, and says why, as the check of the parts alone does.
 TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
