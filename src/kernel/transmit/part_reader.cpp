@@ -7,6 +7,7 @@
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/moved.h"
 #include "kernel/modelling/check.h"
+#include "kernel/modelling/paths.h"
 #include "kernel/store/error.h"
 #include "kernel/topology/build.h"
 #include "kernel/topology/measure.h"
@@ -39,6 +40,31 @@ bool StaysInSpace(const Path& path) {
       if (!IsInModellingSpace(path.curve->Point(t))) return false;
   }
   return IsInModellingSpace(path.curve->Point(breaks.back()));
+}
+
+// The fractions at which a path shows its shape, its breaks and the middles between them, at most
+// about kMostSampledBreaks of each.
+std::vector<double> FewSampleFractions(const Path& path) {
+  std::vector<double> fractions = SampleFractions(path, 2);
+  const std::size_t most = 2 * kMostSampledBreaks;
+  if (fractions.size() <= most) return fractions;
+  std::vector<double> fewer;
+  for (std::size_t i = 0; i < most; ++i) fewer.push_back(fractions[i * fractions.size() / most]);
+  return fewer;
+}
+
+// Each fin of a tolerant edge draws the edge on its own face. One that parts from its partner by
+// more than the tolerance allows, as a damaged curve of either makes it, leaves a gap in the body;
+// a swing of either shows only in its own samples.
+bool FinsAgree(const Fin* fin, const Fin* partner, double tolerance) {
+  const double limit = 2 * tolerance + kGrossGap;
+  const auto within = [&](const Path& from, const Path& to) {
+    const std::vector<double> fractions = FewSampleFractions(from);
+    return DeviationWithin(from, to, fractions, limit) ||
+           Deviation(from, to, fractions, limit) <= limit;
+  };
+  const Path path = PathOf(fin), along = PathOf(partner).Reversed();
+  return within(path, along) && within(along, path);
 }
 
 // The body that a face, or the body itself, lies in.
@@ -181,6 +207,9 @@ class BodyReader {
       fin.path = ReadPath(node.Need("curve"), fin.Start(), fin.End(), edge->tolerance);
       const SpCurve* drawn = fin.path.curve->As<SpCurve>();
       node.Require(drawn && drawn->surface.get() == &surface, "its curve is not on its face");
+      if (const Fin* partner = Partner(&fin); partner && partner->path && edge->fins.size() == 2)
+        node.Require(FinsAgree(&fin, partner, edge->tolerance),
+                     "its curve parts from its partner's");
     } else if (surface.Class() <= PK_CLASS_torus) {
       // Only where inversion is a formula is the test worth its cost.
       const Vec3 middle = edge->path.curve->Point(edge->path.range.Middle());

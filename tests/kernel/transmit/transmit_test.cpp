@@ -285,6 +285,27 @@ TEST_F(Transmit, RefusesAnEdgeThatLeavesTheSizeBoxBetweenItsEnds) {
       << PK_ERROR_ask_last_message();
 }
 
+// A damaged vertex of one fin's curve takes it away from its partner, while the ends of both
+// stay where they were: the edge is no longer one edge.
+TEST_F(Transmit, RefusesAnEdgeWhoseFinsPartBetweenItsEnds) {
+  // Two squares at right angles that share the x axis; on the first it is drawn as a quadratic,
+  // straight through the vertex (.5, 0), on the second as a line.
+  Tags first = Rectangle({0, 0}, {1, 1});
+  first[0] = Polynomial({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}});
+  const Sewn sewn = Sew(
+      {Sheet(Plane({}), {first}), Sheet(Plane({.axis = {0, 1, 0}}), {Rectangle({0, 0}, {1, 1})})});
+  ASSERT_EQ(sewn.sewn.size(), 1u);
+  std::string sound = ReplaceAll(Transmitted(sewn.sewn), "\n", "");
+  sound.erase(0, sound.find("T51 :"));
+  ASSERT_NE(sound.find(" .5 0 "), std::string::npos) << sound;
+  ASSERT_EQ(sound.find(" .5 0 "), sound.rfind(" .5 0 ")) << sound;
+  EXPECT_OK(TryReceive(sound));
+  EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 0 ", " .5 .3 ")), PK_ERROR_corrupt_file);
+  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("parts from its partner"),
+            std::string_view::npos)
+      << PK_ERROR_ask_last_message();
+}
+
 // The same vertex, where damage put it before the body was written: a transmit that checks writes
 // nothing that its receive would refuse, and says why, as the check of the parts alone does.
 TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
