@@ -39,6 +39,9 @@ constexpr double kNearFinest = 2.5;
 // by the angle alone: meshing again at that chord gives the same triangles. The share leaves room
 // for a triangle's middle, which may lie a third further off than the middles of its edges.
 constexpr double kWithinChord = 0.66;
+// A finer round is made only where it is expected to leave no more than this share of the loss, or
+// where the mesh loses more than kMostLost, which a display mesh is never let lose.
+constexpr double kWorthMeshing = 0.5, kMostLost = 0.01;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
 
@@ -127,24 +130,44 @@ struct Caps {
   double deepest = 0;  // The largest of the edges' offsets, either way.
 };
 
-Caps VolumeAndCaps(const Facets& facets) {
-  double volume = 0, caps = 0, deepest = 0;
+// Calls `each` with each triangle's corners, its cap and the largest of its edges' offsets.
+template <class Each>
+void ForEachCap(const Facets& facets, Each&& each) {
   for (std::size_t t = 0; t + 2 < facets.triangles.size(); t += 3) {
     std::array<Vec3, 3> at, normal;
     for (int k = 0; k < 3; ++k) {
       at[k] = FromKernel(facets.positions[facets.triangles[t + k]]);
       normal[k] = FromKernel(facets.normals[facets.triangles[t + k]]);
     }
-    double offsets = 0;
+    double offsets = 0, deepest = 0;
     for (int k = 0; k < 3; ++k) {
       const double offset = Dot(normal[(k + 1) % 3] - normal[k], at[(k + 1) % 3] - at[k]) / 8;
       offsets += offset;
       deepest = std::max(deepest, std::abs(offset));
     }
-    volume += Dot(at[0], Cross(at[1], at[2])) / 6;
-    caps += Length(Cross(at[1] - at[0], at[2] - at[0])) / 2 * offsets / 3;
+    each(at, Length(Cross(at[1] - at[0], at[2] - at[0])) / 2 * offsets / 3, deepest);
   }
-  return {volume, caps, deepest};
+}
+
+Caps VolumeAndCaps(const Facets& facets) {
+  Caps found;
+  ForEachCap(facets, [&](const std::array<Vec3, 3>& at, double cap, double deepest) {
+    found.volume += Dot(at[0], Cross(at[1], at[2])) / 6;
+    found.caps += cap;
+    found.deepest = std::max(found.deepest, deepest);
+  });
+  return found;
+}
+
+// The caps that a mesh at the chord `finer` would be expected to lose: a triangle that lies
+// further off its face than that is cut again, and its cap shrinks with the chord; one within it is
+// left as the angle bound it.
+double CapsAt(const Facets& facets, double finer) {
+  double caps = 0;
+  ForEachCap(facets, [&](const std::array<Vec3, 3>&, double cap, double deepest) {
+    caps += deepest > kWithinChord * finer ? cap * kWithinChord * finer / deepest : cap;
+  });
+  return caps;
 }
 
 }  // namespace
@@ -213,6 +236,16 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
         sag_ = finer;
         continue;
       }
+      // Only the triangles that lie near the chord are cut again at a finer one; the others stay
+      // as the angle bound them. A round that cannot so bring the loss within kTooMuchLost, nor
+      // halve it, would cost a whole mesh for little, as on thin curved bodies whose faces turn by
+      // the angle well within the chord.
+      const double after = CapsAt(*made, finer / kMillimetresPerMetre);
+      const double expected =
+          std::abs(lost) * (caps != 0 ? std::clamp(after / caps, 0.0, 1.0) : finer / sag_);
+      if (std::abs(lost) <= kMostLost * whole && expected > kTooMuchLost * whole &&
+          expected > kWorthMeshing * std::abs(lost))
+        break;
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;
       made = std::move(again);
