@@ -40,7 +40,7 @@ constexpr double kNearFinest = 2.5;
 // for a triangle's middle, which may lie a third further off than the middles of its edges.
 constexpr double kWithinChord = 0.66;
 // A finer round is made only where it is expected to leave no more than this share of the loss, or
-// where the mesh loses more than kMostLost, which a display mesh is never let lose.
+// to bring within kMostLost a mesh that loses more, which a display mesh should never lose.
 constexpr double kWorthMeshing = 0.5, kMostLost = 0.01;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
@@ -237,15 +237,16 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
         continue;
       }
       // Only the triangles that lie near the chord are cut again at a finer one; the others stay
-      // as the angle bound them. A round that cannot so bring the loss within kTooMuchLost, nor
-      // halve it, would cost a whole mesh for little, as on thin curved bodies whose faces turn by
-      // the angle well within the chord.
+      // as the angle bound them. A round is made where it is expected to bring the loss within
+      // kTooMuchLost or kMostLost, or to halve it: otherwise it would cost a whole mesh for little,
+      // as on thin curved bodies whose faces turn by the angle well within the chord.
       const double after = CapsAt(*made, finer / kMillimetresPerMetre);
       const double expected =
           std::abs(lost) * (caps != 0 ? std::clamp(after / caps, 0.0, 1.0) : finer / sag_);
-      if (std::abs(lost) <= kMostLost * whole && expected > kTooMuchLost * whole &&
-          expected > kWorthMeshing * std::abs(lost))
-        break;
+      const bool worth = expected <= kTooMuchLost * whole ||
+                         expected <= kWorthMeshing * std::abs(lost) ||
+                         (std::abs(lost) > kMostLost * whole && expected <= kMostLost * whole);
+      if (!worth) break;
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;
       made = std::move(again);
