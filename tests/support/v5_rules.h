@@ -108,7 +108,7 @@ inline void ExpectDisplayMesh(const v5::C5File& file, const os::Path& path) {
 
 }  // namespace detail
 
-// The rules of real files where the document's own forms do not differ from them, and an identity
+// The rules of real files where the document's own forms do not differ from them, and identities
 // of its own among all that this program has written.
 inline void ExpectRealFileRules(const os::Path& path) {
   SCOPED_TRACE(path.string());
@@ -146,11 +146,14 @@ inline void ExpectRealFileRules(const os::Path& path) {
                                                                 : Bytes{0xCD, 2, 0, 4, 7, 0, 7};
       EXPECT_EQ(row.data, stamp);
     }
-    if (row.name.starts_with("Cont_")) identities.push_back(row.name);
   }
   EXPECT_GT(objectStreams, 0);
-  ASSERT_FALSE(file.GetStreams().empty());
-  identities.push_back(file.GetStreams().front().name);
+  // The specification tree's containers are named by identities that each document draws; the
+  // format names all other containers, and the root, the same in every document.
+  for (const std::string_view tree : {"CATProdCont", "CATPrtCont"})
+    if (const v5::C5ContainerEntry* container = file.FindContainer(tree))
+      identities.emplace_back(container->id.begin(), container->id.end());
+  EXPECT_FALSE(identities.empty());
   for (const std::string& identity : identities)
     EXPECT_TRUE(detail::WrittenIdentities().insert(identity).second)
         << "another document has " << detail::Printable(identity);

@@ -524,11 +524,10 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   // A capture without a text names the stream's empty text, which the first object's catalogue
   // links brought in as its third name, or from V5R19 its fourth.
   const Bytes stream = file_.ReadContainer("CATPrtCont");
-  // The named view as an object of the camera container: its number there, behind the manager.
-  const v5::C5ContainerEntry* cameraEntry = file_.FindContainer("CATCameraContainer");
-  ASSERT_NE(cameraEntry, nullptr);
-  Bytes namedView{0x11, 0x03};
-  namedView.insert(namedView.end(), cameraEntry->id.begin(), cameraEntry->id.end());
+  // The named view as an object of the camera container, which every part names the same: its
+  // number there, behind the manager.
+  Bytes namedView{0x11, 0x03, 0x22, 0x58, 0x61, 0x54, 0, 0,    0x09,
+                  0x6C, 0x46, 0xD2, 0x55, 0xEC, 0,    0, 0x05, 0xFF};
   constexpr std::uint8_t kObject[] = {0x07, 0,   0,   0,   0x05, 0,    0x09, 0x02, 0, 0,   0, 0x05,
                                       'C',  'A', 'T', 'I', 'A',  0x0C, 0,    0,    0, 0,   0, 0,
                                       0,    0,   0,   0,   0x04, 0,    0,    0,    0, 0x81};

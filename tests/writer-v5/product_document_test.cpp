@@ -166,9 +166,8 @@ TEST_P(ProductDocument, DirectoryHasTheStatedSizes) {
   ASSERT_EQ(file.GetStreams().size(), 13u);
   for (const auto& [row, size] : sizes)
     EXPECT_EQ(std::ssize(file.ReadStream(&file.GetStreams()[row])), size) << "row " << row;
-  // No preview was given: 2944 bytes, and two for the root's name, a digit longer than a product's
-  // template has.
-  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2946);
+  // No preview was given.
+  EXPECT_EQ(AsText(file.GetBytes()).rfind("CATIA_V5 CB0001"), file.GetBytes().size() - 2944);
 }
 
 // The bytes of 315 are also the marker that precedes every byte of a stored path.

@@ -149,7 +149,7 @@ CCatiaV5File::CCatiaV5File(DocumentKind kind, const std::string& path, int relea
       // Absolute, since the links of a product are followed from where it says it lay.
       path_(std::filesystem::absolute(path).string()),
       releaseIndex_(releaseIndex),
-      ids_(MakeDocumentIds(path_)) {
+      ids_(MakeDocumentIds(path_, kind)) {
   if (identity) ids_.productContainer = *identity;
 }
 
@@ -235,7 +235,7 @@ const directory_times::DocumentTimes& CCatiaV5File::Times() const {
 
 ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration& root) const {
   const directory_times::DocumentTimes& times = Times();
-  ContainerFile file(out, ids_.root.RootName(), times.root);
+  ContainerFile file(out, ids_.rootName, times.root);
   file.AddStorage(ContainerFile::kRoot, "CATIA1", times.document);
   for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root)) {
     const EntryTimes& written = stream.name == "Format"     ? times.format

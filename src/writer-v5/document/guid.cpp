@@ -3,7 +3,6 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
 #include <random>
 
 #include "common/byte_cursor.h"
@@ -35,42 +34,66 @@ std::string Guid::RootName() const {
   return name;
 }
 
-DocumentIds MakeDocumentIds(std::string_view path) {
+namespace {
+
+constexpr std::array<Guid, 15> kPartContainers = {{
+    {0xF04075B5, 0x52C, 0x4163D933, 0x286},  // geometry
+    {0xF04075B5, 0x52C, 0x4163D934, 0x288},  // body records
+    {0xF04075B5, 0x52C, 0x4163D934, 0x28A},  // geometric ids
+    {0xF04075B5, 0x52C, 0x4163D934, 0x28C},  // feature ids
+    {0xF04075B5, 0x52C, 0x4163D935, 0x310},  // layers and filters
+    {0xF04075B5, 0x52C, 0x4163D93E, 0x3B0},  // display mesh
+    {0x7274EC3A, 0xEE0, 0x4AADDBC8, 0x40C},  // selection sets
+    {0x22586154, 0x96C, 0x46D255EC, 0x5FF},  // cameras
+    {0x0, 0x1220, 0x46012467, 0x138E},       // materials
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x949},  // drafting objects
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x94C},  // drafting standard
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x94F},  // annotation geometry ids
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x951},  // annotation catalogue
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x953},  // annotation geometry
+    {0xAD82FA52, 0x550, 0x4435E9A9, 0x955},  // its naming
+}};
+constexpr Guid kPartCompound{0xF04075B5, 0x52C, 0x4163D931, 0x7};
+constexpr Guid kProductCompound{0xBA8D9A49, 0x5B0, 0x41AAE2CB, 0x250};
+constexpr Guid kProductMaterials{0x0, 0x1118, 0x46E91C35, 0xA53};
+// Not the form of any identifier: the product's has 31 digits.
+constexpr std::string_view kPartRootName = ".b57540f02c0500003fd96341c2030000";
+constexpr std::string_view kProductRootName = ".499a8dbab0050000cee2aa417030000";
+
+}  // namespace
+
+DocumentIds MakeDocumentIds(std::string_view path, DocumentKind kind) {
   std::mt19937_64 random(os::RandomSeed() ^ std::hash<std::string_view>()(path));
-  // No digit is 0, so that the storage names always have the same length.
+  // No digit is 0, so that the names always have the same length.
   const auto digits = [&random](int count) {
     std::uint32_t word = 0;
     for (int i = 0; i < count; ++i)
       word = word << 4 | static_cast<std::uint32_t>(1 + random() % 15);
     return word;
   };
-  // As a session makes them: the containers' serials climb by two.
   const auto now = static_cast<std::uint32_t>(os::Now());
-  const std::uint32_t host = digits(8), process = digits(3);
-  // The document, its product container and its compound have one-digit serials of their own.
-  std::vector<std::uint32_t> serials;
-  while (serials.size() < 3)
-    if (const std::uint32_t serial = digits(1); std::ranges::find(serials, serial) == serials.end())
-      serials.push_back(serial);
-  const auto identify = [&](std::uint32_t serial) { return Guid{host, process, now, serial}; };
-  // The root's name is no such identifier, only drawn from the same source. The two containers of
-  // the specification tree draw a host and a process of their own.
-  DocumentIds ids{identify(serials[0]),
-                  {digits(8), digits(3), now, serials[1]},
-                  {},
-                  {digits(8), digits(3), now, digits(4)},
-                  identify(serials[2]),
-                  {}};
-  constexpr std::uint32_t kSerialStep = 2;
-  // The part's container comes just before the others, and the last of them must still have three
-  // digits, or the storage names grow.
-  constexpr auto kLastStep = kSerialStep * std::tuple_size_v<decltype(ids.containers)>;
-  Guid next{host, process, now, digits(3)};
-  next.serial = std::clamp<std::uint32_t>(next.serial, 0x100 + kSerialStep, 0xFFF - kLastStep);
-  ids.partContainer = {digits(8), digits(3), now, next.serial - kSerialStep};
-  for (Guid& container : ids.containers) {
-    container = next;
-    next.serial += kSerialStep;
+  // Each of the three draws its own host and process digits. The document's and the product
+  // container's serials have one digit, the part container's three.
+  DocumentIds ids{.document = {digits(8), digits(3), now, digits(1)},
+                  .productContainer = {digits(8), digits(3), now, digits(1)},
+                  .partContainer = {digits(8), digits(3), now, digits(3)},
+                  .root = {digits(8), digits(3), now, digits(4)},
+                  .rootName = {},
+                  .compound = kPartCompound,
+                  .containers = kPartContainers};
+  switch (kind) {
+    case DocumentKind::kPart:
+      ids.rootName = kPartRootName;
+      break;
+    case DocumentKind::kProduct:
+      ids.rootName = kProductRootName;
+      ids.compound = kProductCompound;
+      ids.containers = {};
+      ids.containers[0] = kProductMaterials;
+      break;
+    default:
+      ids.rootName = ids.root.RootName();
+      break;
   }
   return ids;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "writer-v5/document/release.h"
 
 namespace quilmora::writer {
 
@@ -27,21 +28,27 @@ struct Guid {
   constexpr bool operator==(const Guid&) const = default;
 };
 
-// Every saved document has its own, and so do all its containers.
+// A saved document draws its own identity and those of its two specification containers; every
+// other container, and a part's or product's root storage, is named the same in every document of
+// its kind, as the format fixes them.
 struct DocumentIds {
   Guid document;
   Guid productContainer;  // What other documents know this one by.
   Guid partContainer;
+  // Drawn: a .cgr's root, and the part's display mesh's, are named from it.
   Guid root;
+  // The name of a part's or product's root storage.
+  std::string rootName;
   Guid compound;
-  // The containers that only the document itself refers to, in the order they are made, then
-  // those that a part holds only when it has named views, selection sets, materials or annotations
-  // (the annotations' six last).
+  // A part's containers that only the document itself refers to, in the order they are made,
+  // then those that it holds only when it has selection sets, named views, materials or
+  // annotations (the annotations' six last, in their storage's order). A product's first is its
+  // materials'.
   std::array<Guid, 15> containers;
 };
 
 // From the clock and the random source. `path` is mixed in, so that documents drawn under a fixed
 // clock differ from one output to another while each stays the same from run to run.
-DocumentIds MakeDocumentIds(std::string_view path);
+DocumentIds MakeDocumentIds(std::string_view path, DocumentKind kind);
 
 }  // namespace quilmora::writer
