@@ -243,7 +243,9 @@ TEST_F(WriterSession, DirectoryStatesTheTemplatesTimesFlagsAndPreview) {
     EXPECT_EQ(rows[rootProperty - 1].parent, 3u);  // The document's property sets end with 2.
     EXPECT_EQ(ByteCursor(file.last(12).first(4), ByteOrder::kBig).U32(), block);
     if (!c.preview) continue;
-    EXPECT_EQ(rows.back().name, "\5CATPreview");
+    // The preview's entry takes 208 bytes: its name has no unit before it.
+    EXPECT_EQ(block, (isPart ? 9294u : 2944u) + 208);
+    EXPECT_EQ(rows.back().name, "CATPreview");
     EXPECT_EQ(rows.back().parent, 2u);
     expectTimes(rows.back(), times::Same(times::kPreview));
     EXPECT_EQ(Bytes(rows.back().data.begin() + 4, rows.back().data.end()), image);

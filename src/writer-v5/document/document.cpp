@@ -269,7 +269,7 @@ void CCatiaV5File::FinishFile(ContainerFile file, const ContainerFile::Options& 
       preview.Raw(drawing_.get());
     }
     // The last entry, after the root's own property.
-    file.AddStream(ContainerFile::kRoot, "\5CATPreview",
+    file.AddStream(ContainerFile::kRoot, "CATPreview",
                    directory_times::Same(directory_times::kPreview), preview.Release());
   }
   std::move(file).Finish(options);
