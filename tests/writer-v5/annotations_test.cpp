@@ -505,13 +505,13 @@ TEST_P(AnnotationsTest, CapturesAreNamedAndListWhatTheyShow) {
   EXPECT_EQ(Module::CreateAnnotation({.namedView = 2}), status::kBadNamedView);
   EXPECT_EQ(Module::CaptureWithAnnotations(2, std::array{1, 1, 9}), status::kOk);
   EXPECT_EQ(Module::CaptureWithAnnotations(4, std::array{1}), status::kBadCapture);
-  // Body 9 is none, and a body given twice is listed once. Before V5R16 a capture shows no body,
-  // even where no id names one.
+  // Body 9 is none, and a body given twice is listed once; ids that all name none are refused.
+  // Before V5R16 a capture shows no body, whatever the ids.
   const bool keepsBodies = GetParam() >= 6;
   EXPECT_EQ(Module::CaptureWithBodies(3, std::array{1, 9, 1}),
             keepsBodies ? status::kOk : status::kCaptureTooEarly);
-  EXPECT_EQ(Module::CaptureWithBodies(3, std::array{9}),
-            keepsBodies ? status::kOk : status::kCaptureTooEarly);
+  EXPECT_EQ(Module::CaptureWithBodies(3, std::array{9, -1}),
+            keepsBodies ? status::kUnknownBody : status::kCaptureTooEarly);
   EXPECT_EQ(Module::CaptureWithBodies(4, std::array{1}),
             keepsBodies ? status::kBadCapture : status::kCaptureTooEarly);
   const ReadBack read = SaveAndRead(path);

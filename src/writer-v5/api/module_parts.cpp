@@ -292,6 +292,8 @@ int CCatV5Module::CaptureWithBodies(int capture, std::span<const int> bodies) {
     std::vector<FeatureId> features;
     for (const int body : bodies)
       if (part.Tree().IsBody(body)) features.push_back(part.Tree().BodyFeature(body));
+    // Ids that name no body are passed over, but a call that shows nothing has not succeeded.
+    if (!bodies.empty() && features.empty()) return status::kUnknownBody;
     const int result = part.Annotations().ListBodiesInCapture(capture, features);
     if (result < 0) return result;
     return part.Journal().Record(result, [&] {
