@@ -189,6 +189,50 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
 }
 
+// The directory's first size is the file's less a constant of which annotation, material and
+// camera containers the part holds; a product's is always the same.
+TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {
+  struct Case {
+    bool annotations, materials, cameras;
+    std::uint32_t constant;
+  };
+  const Case cases[] = {{false, false, false, 13610}, {true, false, false, 14948},
+                        {false, true, false, 12390},  {false, false, true, 12390},
+                        {true, true, false, 16200},   {false, true, true, 17496},
+                        {true, false, true, 18900},   {true, true, true, 18900}};
+  const auto firstSize = [](ByteView file) {
+    const std::size_t block = ByteCursor(file.subspan(8, 4), ByteOrder::kBig).U32();
+    return ByteCursor(file.subspan(block + 27, 4), ByteOrder::kBig).U32();
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("A {} M {} C {}", c.annotations, c.materials, c.cameras));
+    ApiRecord defaults;
+    if (c.materials) {
+      defaults.material = MaterialRecord{.name = "Copper"};
+      defaults.material->analysis.emplace(AnalysisKind::kIsotropic);
+    }
+    const std::string path = CreatePart(fmt::format("layout{}.CATPart", ++n), 9, defaults);
+    if (c.cameras) {
+      ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+    }
+    if (c.annotations) {
+      Annotation3D text{.kind = AnnotationKind::kText};
+      text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+      text.text = "T";
+      ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+    }
+    Close();
+    const std::string text = test::ReadText(path);
+    const ByteView file = AsBytes(text);
+    EXPECT_EQ(firstSize(file), file.size() - c.constant);
+  }
+  const std::string path = CreateProduct("layout.CATProduct", 9);
+  Close();
+  const std::string text = test::ReadText(path);
+  EXPECT_EQ(firstSize(AsBytes(text)), text.size() - 4642);
+}
+
 // The directory as the documents' templates state it, whatever the day: its times, the flag that
 // ends each entry, and the preview as the last entry, in the root, where one is given.
 TEST_F(WriterSession, DirectoryStatesTheTemplatesTimesFlagsAndPreview) {
