@@ -153,8 +153,9 @@ TEST(DocumentBytes, StorageProperty) {
                        name + "220C000000340102" + strings + "3B10" + std::string(32, '0') +
                            "3B1001020304000000050000000600000007" + "9F3608" + Hex("TALMOR  ")));
   // A container's own is signed as the containers' are.
-  EXPECT_TRUE(Contains(WriteContainerProperty("CGMGeom", id, true, ObjectStream::kUsualPlatform),
-                       "9F3608" + Hex("FINJPL  ")));
+  EXPECT_TRUE(
+      Contains(WriteContainerProperty("CGMGeom", "CGMGeom", id, true, ObjectStream::kUsualPlatform),
+               "9F3608" + Hex("FINJPL  ")));
   EXPECT_TRUE(Contains(WriteDocumentProperty(DocumentKind::kPart, id, DocumentReleaseOf(6)),
                        name + "22010000002202000000" + strings +
                            "00340E5F5F4E554C4C5F504F494E544552E00300000000"
@@ -189,6 +190,21 @@ TEST_F(WriterSession, FileHeaderAndIndexBytes) {
   EXPECT_EQ(Hex(file.last(12)), "0000244E" + Hex("CB__END") + "00");
 }
 
+// A part whose defaults give its body a material, and a text to annotate one with.
+ApiRecord WithMaterial() {
+  ApiRecord defaults;
+  defaults.material = MaterialRecord{.name = "Copper"};
+  defaults.material->analysis.emplace(AnalysisKind::kIsotropic);
+  return defaults;
+}
+
+Annotation3D AText() {
+  Annotation3D text{.kind = AnnotationKind::kText};
+  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+  text.text = "T";
+  return text;
+}
+
 // The directory's first size is the file's less a constant of which annotation, material and
 // camera containers the part holds; a product's is always the same.
 TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {
@@ -207,20 +223,13 @@ TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("A {} M {} C {}", c.annotations, c.materials, c.cameras));
-    ApiRecord defaults;
-    if (c.materials) {
-      defaults.material = MaterialRecord{.name = "Copper"};
-      defaults.material->analysis.emplace(AnalysisKind::kIsotropic);
-    }
-    const std::string path = CreatePart(fmt::format("layout{}.CATPart", ++n), 9, defaults);
+    const std::string path = CreatePart(fmt::format("layout{}.CATPart", ++n), 9,
+                                        c.materials ? WithMaterial() : ApiRecord{});
     if (c.cameras) {
       ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
     }
     if (c.annotations) {
-      Annotation3D text{.kind = AnnotationKind::kText};
-      text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
-      text.text = "T";
-      ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+      ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
     }
     Close();
     const std::string text = test::ReadText(path);
@@ -231,6 +240,58 @@ TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {
   Close();
   const std::string text = test::ReadText(path);
   EXPECT_EQ(firstSize(AsBytes(text)), text.size() - 4642);
+}
+
+// Materials and cameras each take a storage of four rows after the fixed groups, materials first,
+// and the annotations' storage follows them; each storage's table numbers it by its row.
+TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
+  for (const int release : {9, 16}) {
+    SCOPED_TRACE(release);
+    const std::string path =
+        CreatePart(fmt::format("groups{}.CATPart", release), release, WithMaterial());
+    ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+    ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
+    Close();
+    const std::string bytes = test::ReadText(path);
+    const std::vector<test::RawDirectoryRow> rows = test::ReadRawDirectory(AsBytes(bytes));
+    ASSERT_EQ(rows.size(), 36u + 4 + 4 + 9 + 4);
+    struct Row {
+      std::size_t position;
+      std::string name;
+      std::size_t size;
+      std::uint32_t parent;
+    };
+    const std::size_t materialProperty = release < 10 ? 317 : 257;
+    const Row want[] = {
+        {36, "0_1220_46012467_138e", 180, 3},
+        {37, "Cont_0_1220_46012467_138e", rows[37].data.size(), 38},
+        {38, "\3CATStorageProperty", materialProperty, 38},
+        {39, "\3CATPropertySets", 74, 38},
+        {40, "22586154_96c_46d255ec_5ff", 190, 3},
+        {41, "Cont_22586154_96c_46d255ec_5ff", rows[41].data.size(), 42},
+        {42, "\3CATStorageProperty", 310, 42},
+        {43, "\3CATPropertySets", 70, 42},
+        {44, "ad82fa52_550_4435e9a9_949", 570, 3},
+        {46, "\3CATStorageProperty", 246, 46},
+    };
+    for (const Row& row : want) {
+      SCOPED_TRACE(row.position);
+      const test::RawDirectoryRow& got = rows.at(row.position);
+      EXPECT_EQ(got.name, row.name);
+      EXPECT_EQ(got.data.size(), row.size);
+      EXPECT_EQ(got.parent, row.parent);
+    }
+    for (const auto& [position, number] :
+         {std::pair(36, 38), std::pair(40, 42), std::pair(44, 46)}) {
+      ByteCursor in(rows.at(position).data, ByteOrder::kBig);
+      in.Skip(7);
+      in.SetOrder(ByteOrder::kLittle);
+      EXPECT_EQ(in.U16(), number) << position;
+    }
+    // 9202 + 4 * 23, with 912 for the materials, 932 for the cameras and 2152 for the annotations.
+    const ByteView file = AsBytes(bytes);
+    EXPECT_EQ(ByteCursor(file.subspan(12, 4), ByteOrder::kBig).U32(), 9294u + 912 + 932 + 2152);
+  }
 }
 
 // The directory as the documents' templates state it, whatever the day: its times, the flag that

@@ -32,6 +32,10 @@ std::vector<std::string> DocumentFlags(DocumentKind kind, const DocumentRelease&
 
 std::vector<std::string> ProductContainerFlags() { return {"Product CXR4"}; }
 
+std::vector<std::string> MaterialContainerFlags() { return {"Material V5R11GA"}; }
+
+std::vector<std::string> CameraContainerFlags() { return {"Camera V5R12"}; }
+
 std::vector<std::string> PartContainerFlags(const DocumentRelease& release) {
   return PartFlags(ContainerProjectFlags(release));
 }

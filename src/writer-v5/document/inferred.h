@@ -14,6 +14,11 @@ std::vector<std::string> DocumentFlags(DocumentKind kind, const DocumentRelease&
 std::vector<std::string> ProductContainerFlags();
 std::vector<std::string> PartContainerFlags(const DocumentRelease& release);
 std::vector<std::string> ShownBodiesFlags(const DocumentRelease& release);
+std::vector<std::string> MaterialContainerFlags();
+std::vector<std::string> CameraContainerFlags();
+// What a material or camera container's storage says it holds.
+inline constexpr std::string_view kMaterialDataType = "MaterialDataCont";
+inline constexpr std::string_view kCameraDataType = "Camera";
 // Flags are stored with each character XORed with the one before it.
 Bytes Scramble(std::string_view text);
 

@@ -132,10 +132,9 @@ PropertySet SummaryInformation(bool isPart, const DocumentRelease& release) {
 
 }  // namespace
 
-Bytes WriteContainerProperty(std::string_view container, const Guid& id, bool compact,
-                             std::uint8_t platform) {
-  return WriteStorageProperty({StorageLevel::kContainer, container, container, &id}, compact,
-                              platform);
+Bytes WriteContainerProperty(std::string_view container, std::string_view type, const Guid& id,
+                             bool compact, std::uint8_t platform) {
+  return WriteStorageProperty({StorageLevel::kContainer, container, type, &id}, compact, platform);
 }
 
 Bytes WriteDocumentProperty(DocumentKind kind, const Guid& id, const DocumentRelease& release) {

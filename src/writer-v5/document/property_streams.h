@@ -13,9 +13,10 @@ namespace quilmora::writer {
 inline const std::string kStoragePropertyName = "\3CATStorageProperty";
 inline const std::string kPropertySetsName = "\3CATPropertySets";
 
-// `compact` picks the later of two encodings; storages changed over in different releases.
-Bytes WriteContainerProperty(std::string_view container, const Guid& id, bool compact,
-                             std::uint8_t platform = ObjectStream::kUsualPlatform);
+// `compact` picks the later of two encodings; storages changed over in different releases. `type`
+// names what the container holds, mostly the container's own name again.
+Bytes WriteContainerProperty(std::string_view container, std::string_view type, const Guid& id,
+                             bool compact, std::uint8_t platform = ObjectStream::kUsualPlatform);
 Bytes WriteDocumentProperty(DocumentKind kind, const Guid& id, const DocumentRelease& release);
 Bytes WriteFileProperty(std::string_view fileName, const DocumentRelease& release);
 

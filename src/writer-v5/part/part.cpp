@@ -90,10 +90,17 @@ Bytes BrepModes(const std::vector<EntityResult>& results) {
 }
 
 Bytes StorageProperty(const Container& container, const DocumentRelease& release) {
+  // The product and drafting containers' storages change form with the blocks, a camera
+  // container's never does.
   const bool compact =
-      container.name == "CATProdCont" ? release.HasBlocks() : release.HasCompactStorageProperties();
+      container.name == "CATProdCont" || container.name == "CATDrwCont" ? release.HasBlocks()
+      : container.name == "CATCameraContainer"                          ? false
+                                               : release.HasCompactStorageProperties();
   const bool otherPlatform = container.name == "CATMFBRP" && release.HasOtherNamingPlatform();
-  return WriteContainerProperty(container.name, container.id, compact,
+  const std::string_view type = container.name == kMaterialContainer ? inferred::kMaterialDataType
+                                : container.name == "CATCameraContainer" ? inferred::kCameraDataType
+                                                                         : container.name;
+  return WriteContainerProperty(container.name, type, container.id, compact,
                                 otherPlatform ? 0x4D : ObjectStream::kUsualPlatform);
 }
 
@@ -268,14 +275,16 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   }
   if (materials) {
     containers.push_back({kMaterialContainer, "CATFeatCont", materialId,
-                          Whole([&] { return std::move(*materials); })});
+                          Whole([&] { return std::move(*materials); }),
+                          inferred::MaterialContainerFlags()});
     times.push_back(&directory_times::kPartMaterials);
   }
   if (views_.Count() > 0) {
     containers.push_back({"CATCameraContainer", "CATFeatCont", Ids().containers[7], Whole([&] {
                             return WriteFeatureStream(views_.Features(), release, links,
                                                       Names().partViews.classes);
-                          })});
+                          }),
+                          inferred::CameraContainerFlags()});
     times.push_back(&directory_times::kPartCameras);
   }
   if (annotated) {

@@ -11,6 +11,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/product/product.h"
 #include "writer-v5/document/feature_stream.h"
+#include "writer-v5/document/inferred.h"
 #include "writer-v5/document/parameters.h"
 #include "writer-v5/document/property_streams.h"
 #include "writer-v5/product/preview_triangles.h"
@@ -317,10 +318,12 @@ void CCatV5Product::SaveDocument(ByteSink& out) {
         file.AddStorage(kDocumentStorage, materialId.StorageName(), kMaterialTimes.storage);
     file.AddStream(storage, "Cont_" + materialId.StorageName(), kMaterialTimes.streams,
                    std::move(*materialStream));
+    // A product's material storage keeps its first form at every release.
     file.AddStream(storage, kStoragePropertyName, kMaterialTimes.property,
-                   WriteContainerProperty(kMaterialContainer, materialId,
-                                          Release().HasCompactStorageProperties(),
-                                          ObjectStream::kUsualPlatform));
+                   WriteContainerProperty(kMaterialContainer, inferred::kMaterialDataType,
+                                          materialId, false, ObjectStream::kUsualPlatform));
+    file.AddStream(storage, kPropertySetsName, kMaterialTimes.PropertySets(),
+                   WriteProjectFlags(inferred::MaterialContainerFlags()));
   }
   FinishFile(std::move(file), options, id, links, {compound.name});
 }
