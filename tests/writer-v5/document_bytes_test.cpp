@@ -281,6 +281,22 @@ TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
       EXPECT_EQ(got.data.size(), row.size);
       EXPECT_EQ(got.parent, row.parent);
     }
+    // Each group keeps its own fixed times, as the body records' group among the fixed ones does.
+    namespace times = directory_times;
+    const struct {
+      std::size_t position;
+      const times::GroupTimes& group;
+    } timed[] = {{20, times::kPartContainers[1]},
+                 {36, times::kPartMaterials},
+                 {40, times::kPartCameras},
+                 {44, times::kPartAnnotations}};
+    for (const auto& [position, group] : timed) {
+      const EntryTimes* kept[] = {&group.storage, &group.streams, &group.property};
+      for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t i = 0; i < 3; ++i)
+          EXPECT_EQ(rows.at(position + row).times[i], test::detail::UnixSeconds((*kept[row])[i]))
+              << position + row << " " << i;
+    }
     for (const auto& [position, number] :
          {std::pair(36, 38), std::pair(40, 42), std::pair(44, 46)}) {
       ByteCursor in(rows.at(position).data, ByteOrder::kBig);
