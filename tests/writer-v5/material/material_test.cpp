@@ -251,6 +251,17 @@ TEST_P(MaterialDocument, ComponentsKeepTheirMaterialsOfEveryKind) {
   }
   EXPECT_EQ(AppliedMaterials(product), expected);
   ExpectLinksWithinTheDocument(product, kinds.size());
+  // The material storage takes four rows and 908 bytes of the directory; its storage property
+  // keeps its first form and its property sets name the container's upgrade.
+  v5::C5File file;
+  ASSERT_EQ(file.Open(product), 0) << file.GetError();
+  EXPECT_EQ(ByteCursor(file.GetBytes().subspan(12, 4), ByteOrder::kBig).U32(), 2944u + 908);
+  const v5::C5ContainerEntry* materials = file.FindContainer(kMaterialContainer);
+  ASSERT_TRUE(materials != nullptr && materials->dataRow);
+  const std::vector<v5::C5FileDirectoryRow>& rows = file.GetStreams();
+  ASSERT_GT(rows.size(), *materials->dataRow + 2);
+  EXPECT_EQ(file.ReadStream(&rows[*materials->dataRow + 1]).size(), 317u);
+  EXPECT_EQ(file.ReadStream(&rows[*materials->dataRow + 2]).size(), 74u);
 }
 
 TEST_P(MaterialDocument, PartAndBodiesKeepTheirMaterials) {
