@@ -35,7 +35,7 @@ class CC5PartData {
   CC5Entity* FindVertex(int id);
   // The end point of the first edge, by edge id, that a curve of that id supports.
   CC5PointOnCurve* FindMappedPointOnCurve(int curveId);
-  // A cell that CC5BrpNameResolver has found.
+  // A cell that CC5BrpNameResolver has found; a vertex may come back as a point on a curve.
   CC5Entity* FindResolvedCell(CellQuery::Kind kind, int id);
   // The group, axis system or cloud body that is a feature's result.
   CC5Entity* FindEntityForSpec(const CC5SpecObject& feature);

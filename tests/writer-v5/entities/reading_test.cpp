@@ -372,6 +372,69 @@ TEST(PartReading, FindsTheEndPointOfTheEdgeThatACurveSupports) {
   EXPECT_EQ(data.FindMappedPointOnCurve(face), nullptr);
 }
 
+// Two triangles on one plane whose first sides are two edges, the first made first, on one edge
+// curve and p-curve: a vertex sought by that curve's id is the first edge's end point, where no
+// vertex has that id.
+TEST(PartReading, AVertexIsFirstTheEndPointOfTheFirstEdgeOnACurveOfItsId) {
+  using namespace writer;
+  TestPart written(kV5R19);
+  const int plane = CQNRPlanarSurface().CreateEntity({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const std::array<Vec2, 3> corners{{{0, 0}, {3, 0}, {3, 4}}};
+  std::array<LoopElement, 3> first, second;
+  std::array<int, 3> curves, vertices;
+  for (int i = 0; i < 3; ++i) {
+    const PCurveRange side = Segment(plane, corners[i], corners[(i + 1) % 3]);
+    first[i].pcurve = side.pcurve;
+    second[i].pcurve = Segment(plane, corners[i], corners[(i + 1) % 3]).pcurve;
+    curves[i] = CQNREdgeCurve().CreateEntity({&side, 1});
+    for (const VertexType end : {VertexType::kStart, VertexType::kEnd})
+      CQNRPOEC().CreateEntity(curves[i], end);
+  }
+  for (int i = 0; i < 3; ++i)
+    vertices[i] = CQNRVertex().CreateEntity(std::array{curves[i] + 1, curves[(i + 2) % 3] + 2});
+  for (int i = 0; i < 3; ++i)
+    second[i].edge = first[i].edge =
+        CQNREdge().CreateEntity(curves[i], vertices[i], vertices[(i + 1) % 3]);
+  second[0] = {first[0].pcurve, CQNREdge().CreateEntity(curves[0], vertices[0], vertices[1])};
+  std::vector<OrientedId> faces;
+  for (const auto& loop : {first, second}) {
+    const int made = CQNRLoop().CreateEntityOldMethod(loop, plane, true, true);
+    faces.push_back({CQNRFace().CreateEntityOldMethod(plane, {&made, 1}, true)});
+  }
+  const int shell = CQNRShell().CreateEntityOldMethod(faces);
+  CQNRSheetBody().CreateEntity({&shell, 1});
+  written.SaveAndRead();
+
+  const auto part = C5GetManager()
+                        .OpenPart(written.Path().string(), {.readVisu = true, .readSpec = true})
+                        .document;
+  ASSERT_NE(part, nullptr);
+  CC5PartData& data = *part->GetPartData();
+  const C5GeomContext& geometry = part->GetContext();
+  std::vector<int> edges;
+  std::map<int, std::vector<int>> bySupport;
+  for (int i = 0; i < geometry.GetRecordCount(); ++i)
+    if (CC5CurveSegment* edge = data.FindEdge(geometry.GetId(i))) {
+      edges.push_back(geometry.GetId(i));
+      bySupport[geometry.GetId(edge->GetSupportRecord())].push_back(geometry.GetId(i));
+    }
+  const auto shared =
+      std::ranges::find_if(bySupport, [](auto& row) { return row.second.size() == 2; });
+  ASSERT_NE(shared, bySupport.end());
+  const int curve = shared->first;
+
+  CC5PointOnCurve* point = data.FindMappedPointOnCurve(curve);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetOwnerGroup(), data.FindEdge(std::ranges::min(shared->second)));
+  EXPECT_EQ(data.FindVertex(curve), nullptr);
+  EXPECT_EQ(data.FindResolvedCell(CellQuery::Kind::kVertex, curve), point);
+  // A vertex's own id still finds the vertex.
+  const int vertex = geometry.GetLink(geometry.FindRecord(edges[0]), edge_link::kStartVertex);
+  EXPECT_EQ(data.FindResolvedCell(CellQuery::Kind::kVertex, geometry.GetId(vertex)),
+            data.FindVertex(geometry.GetId(vertex)));
+  EXPECT_NE(data.FindVertex(geometry.GetId(vertex)), nullptr);
+}
+
 TEST(PartReading, GenericNamesResolveToTheCellsOfABox) {
   using enum CellQuery::Kind;
   const TwoBoxes boxes(kV5R19);
