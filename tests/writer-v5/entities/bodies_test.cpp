@@ -313,20 +313,8 @@ TEST(Shells, OlderPathWritesWhatWasMadeByHand) {
   TestPart part(12);
   const int plane = CQNRPlanarSurface().CreateEntity(kXy);
   EXPECT_EQ(CQNRFace().CreateEntityOldMethod(plane, {}, true), -1);
-  const std::array<Vec2, 3> corners{{{0, 0}, {3, 0}, {3, 4}}};
-  std::array<LoopElement, 3> elements;
-  std::array<int, 3> curves, vertices;
-  for (int i = 0; i < 3; ++i) {
-    const PCurveRange side = Segment(plane, corners[i], corners[(i + 1) % 3]);
-    elements[i].pcurve = side.pcurve;
-    curves[i] = CQNREdgeCurve().CreateEntity({&side, 1});
-    for (const VertexType end : {VertexType::kStart, VertexType::kEnd})
-      CQNRPOEC().CreateEntity(curves[i], end);
-  }
-  for (int i = 0; i < 3; ++i)
-    vertices[i] = CQNRVertex().CreateEntity(std::array{curves[i] + 1, curves[(i + 2) % 3] + 2});
-  for (int i = 0; i < 3; ++i)
-    elements[i].edge = CQNREdge().CreateEntity(curves[i], vertices[i], vertices[(i + 1) % 3]);
+  const std::array<LoopElement, 3> elements =
+      MakeTriangleByHand(plane, {{{0, 0}, {3, 0}, {3, 4}}}).elements;
   const int loop = CQNRLoop().CreateEntityOldMethod(elements, plane, true, true);
   CQNRFace face;
   const OrientedId made{face.CreateEntityOldMethod(plane, {&loop, 1}, true)};

@@ -77,6 +77,24 @@ int MakeBoxShell(const Box3& box) {
   return CQNRShell().CreateEntity(builder.Make(), true);
 }
 
+HandMadeLoop MakeTriangleByHand(int plane, const std::array<Vec2, 3>& corners) {
+  HandMadeLoop made;
+  for (int i = 0; i < 3; ++i) {
+    const PCurveRange side = Segment(plane, corners[i], corners[(i + 1) % 3]);
+    made.elements[i].pcurve = side.pcurve;
+    made.curves[i] = CQNREdgeCurve().CreateEntity({&side, 1});
+    for (const VertexType end : {VertexType::kStart, VertexType::kEnd})
+      CQNRPOEC().CreateEntity(made.curves[i], end);
+  }
+  for (int i = 0; i < 3; ++i)
+    made.vertices[i] =
+        CQNRVertex().CreateEntity(std::array{made.curves[i] + 1, made.curves[(i + 2) % 3] + 2});
+  for (int i = 0; i < 3; ++i)
+    made.elements[i].edge =
+        CQNREdge().CreateEntity(made.curves[i], made.vertices[i], made.vertices[(i + 1) % 3]);
+  return made;
+}
+
 int MakeLump(std::vector<int> shells) {
   return CQNRLump().CreateEntity(CQNRVolume().CreateEntity(shells));
 }

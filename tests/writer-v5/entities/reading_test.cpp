@@ -380,22 +380,13 @@ TEST(PartReading, AVertexIsFirstTheEndPointOfTheFirstEdgeOnACurveOfItsId) {
   TestPart written(kV5R19);
   const int plane = CQNRPlanarSurface().CreateEntity({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   const std::array<Vec2, 3> corners{{{0, 0}, {3, 0}, {3, 4}}};
-  std::array<LoopElement, 3> first, second;
-  std::array<int, 3> curves, vertices;
-  for (int i = 0; i < 3; ++i) {
-    const PCurveRange side = Segment(plane, corners[i], corners[(i + 1) % 3]);
-    first[i].pcurve = side.pcurve;
+  const HandMadeLoop triangle = MakeTriangleByHand(plane, corners);
+  const std::array<LoopElement, 3>& first = triangle.elements;
+  std::array<LoopElement, 3> second = first;
+  second[0].edge =
+      CQNREdge().CreateEntity(triangle.curves[0], triangle.vertices[0], triangle.vertices[1]);
+  for (int i = 1; i < 3; ++i)
     second[i].pcurve = Segment(plane, corners[i], corners[(i + 1) % 3]).pcurve;
-    curves[i] = CQNREdgeCurve().CreateEntity({&side, 1});
-    for (const VertexType end : {VertexType::kStart, VertexType::kEnd})
-      CQNRPOEC().CreateEntity(curves[i], end);
-  }
-  for (int i = 0; i < 3; ++i)
-    vertices[i] = CQNRVertex().CreateEntity(std::array{curves[i] + 1, curves[(i + 2) % 3] + 2});
-  for (int i = 0; i < 3; ++i)
-    second[i].edge = first[i].edge =
-        CQNREdge().CreateEntity(curves[i], vertices[i], vertices[(i + 1) % 3]);
-  second[0] = {first[0].pcurve, CQNREdge().CreateEntity(curves[0], vertices[0], vertices[1])};
   std::vector<OrientedId> faces;
   for (const auto& loop : {first, second}) {
     const int made = CQNRLoop().CreateEntityOldMethod(loop, plane, true, true);

@@ -112,6 +112,13 @@ class FaceBuilder {
 // A straight p-curve.
 writer::PCurveRange Segment(int surface, Vec2 start, Vec2 end);
 int MakeBoxShell(const Box3& box);
+// A triangle's loop on the older path, made by hand: for each side an edge curve with its two
+// points and an edge, and the vertices between them.
+struct HandMadeLoop {
+  std::array<writer::LoopElement, 3> elements;
+  std::array<int, 3> curves, vertices;
+};
+HandMadeLoop MakeTriangleByHand(int plane, const std::array<Vec2, 3>& corners);
 int MakeLump(std::vector<int> shells);
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance = 1e-9);
