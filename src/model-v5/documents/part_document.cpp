@@ -227,6 +227,13 @@ CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
   SpecSlot* slot = FindValue(specBlocks_, kind);
   const SpecRoute* route = std::ranges::find(kSpecRoutes, kind, &SpecRoute::kind);
   if (slot == nullptr || route == std::end(kSpecRoutes)) return nullptr;
+  // The other containers refer to the feature tree: once it failed they are not read.
+  if (kind != ContainerKind::kPart) {
+    const SpecSlot* tree = FindValue(specBlocks_, ContainerKind::kPart);
+    if (tree != nullptr && tree->block != nullptr &&
+        tree->block->GetStatus() == SpecReadStatus::kDamaged)
+      return nullptr;
+  }
   if (slot->block == nullptr) {
     const SpecReadOptions options{options_.foldToLatin1,
                                   [this](int key) { return GetDocProp().FindIdentifier(key); }};
