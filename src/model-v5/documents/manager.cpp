@@ -163,11 +163,8 @@ Opened<CC5MaterialDocumentInside> CC5Manager::OpenMaterialDocument(
   const auto open = [&]() -> Opened<CC5MaterialDocumentInside> {
     std::string error;
     const std::optional<os::Path> found = FindReadable(path, error);
-    if (!found) {
-      C5SetLibraryState(library_state::kClear);
-      C5SetLibraryState(library_state::kFileCheckFailed);
-      return {manager_status::kFileMissing, nullptr, std::move(error)};
-    }
+    // Nothing was read, so the state stays as it was.
+    if (!found) return {manager_status::kFileMissing, nullptr, std::move(error)};
     if (!type) type = C5ProbeV5File(path).type;
     C5File file;
     static_cast<void>(file.Open(*found));  // GetError says why it failed.

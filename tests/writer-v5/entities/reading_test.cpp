@@ -130,16 +130,18 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
     int state;
     Names solids;
     int iterator;  // What asking for the feature iterator answers.
+    bool product;  // Whether the product container is read.
   } cases[] = {
-      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}, 12},
-      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}, 12},
-      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}, 1},
+      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}, 12, false},
+      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}, 12, true},
+      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}, 1, true},
       {"CGMGeom",
        "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F",
        28,
        library_state::kLoadFailed,
        {},
-       1},
+       1,
+       true},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.container);
@@ -154,6 +156,7 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
     std::unique_ptr<CC5Iterator> iterator;
     EXPECT_EQ(part->CreateIterator(iterator), row.iterator);
     EXPECT_EQ(iterator != nullptr, row.iterator == 1);
+    EXPECT_EQ(part->GetSpecBlock(ContainerKind::kProduct) != nullptr, row.product);
   }
 }
 
@@ -307,9 +310,12 @@ TEST(PartReading, OpensOnlyDrawingsAndCataloguesAsSuch) {
   const Opened<CC5DrwDocumentInside> part = manager.OpenDrawing(boxes.Path());
   EXPECT_EQ(part.status, manager_status::kOk);
   EXPECT_EQ(part.document, nullptr);
+  // A missing catalogue leaves the state alone, even one that any later failure replaces.
+  C5SetLibraryState(library_state::kClear);
+  C5SetLibraryState(library_state::kCgrFailed);
   EXPECT_EQ(manager.OpenMaterialDocument(gone).status, manager_status::kFileMissing);
   EXPECT_EQ(manager.OpenMaterialDocument(gone).document, nullptr);
-  EXPECT_EQ(C5GetLibraryState(), library_state::kFileCheckFailed);
+  EXPECT_EQ(C5GetLibraryState(), library_state::kCgrFailed);
   // A part opened as a catalogue is one without families, and without a catalogue's identifier.
   const Opened<CC5MaterialDocumentInside> catalogue = manager.OpenMaterialDocument(boxes.Path());
   ASSERT_NE(catalogue.document, nullptr);
