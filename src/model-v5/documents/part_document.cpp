@@ -300,13 +300,20 @@ int CC5PartInside::GetMeshShow(int id, int& out) const {
   out = CanReadGraphicProperties() ? -1 : 0;
   const CC5SpecObject* feature = nullptr;
   if (const std::optional<int> refused = RefuseAppearance(id, feature)) return *refused;
-  const auto property = std::ranges::find_if(feature->GetExtensions(), [](const auto& property) {
+  const std::optional<bool> shown = C5OwnMeshShow(*feature);
+  if (!shown) return 0;
+  out = *shown ? 1 : 0;
+  return 1;
+}
+
+std::optional<bool> C5OwnMeshShow(const CC5SpecObject& feature) {
+  const std::span<const CC5SpecProperty> extensions = feature.GetNamedExtensions();
+  const auto property = std::ranges::find_if(extensions, [](const auto& property) {
     return property.name == "VPMesh" || property.name == "VPGlobal";
   });
-  if (property == feature->GetExtensions().end() || property->data.empty()) return 0;
+  if (property == extensions.end() || property->data.empty()) return std::nullopt;
   const VisibilityMode mode = property->GetVisibilityMode();
-  out = mode == VisibilityMode::kHidden || mode == VisibilityMode::kHiddenUnpickable ? 0 : 1;
-  return 1;
+  return mode != VisibilityMode::kHidden && mode != VisibilityMode::kHiddenUnpickable;
 }
 
 int CC5PartInside::GetInheritedShow(int id, int& out) const {

@@ -105,4 +105,8 @@ class CC5PartInside final : public CC5Part {
   std::unique_ptr<DocumentServices> services_;
 };
 
+// Whether the first mesh or global property that a feature's look-ups see shows it; nothing
+// when they see none that holds bytes.
+std::optional<bool> C5OwnMeshShow(const CC5SpecObject& feature);
+
 }  // namespace quilmora::v5

@@ -1,9 +1,11 @@
 // feature_rules_test.cpp: names and visibility, as far as the feature tree alone decides them.
 #include <gtest/gtest.h>
 
+#include "../spec/spec_tree_builder.h"
 #include "../spec/tree_builder.h"
 #include "model-v5/documents/feature_names.h"
 #include "model-v5/documents/node_tree.h"
+#include "model-v5/documents/part_document.h"
 #include "model-v5/records/geom_context.h"
 
 namespace quilmora::v5 {
@@ -227,6 +229,29 @@ TEST_F(FeatureRules, NodeTreeStopsAtTheCurrentFeature) {
   EXPECT_EQ(list(nodes.GetChildren(PartNodeTree::kReferenceElements)), Nodes{&At(loose)});
   EXPECT_EQ(list(nodes.GetChildren(&At(set))), (Nodes{&At(current), &At(laterSet)}));
   EXPECT_TRUE(nodes.GetChildren(&At(laterSet)).empty());
+}
+
+// The mesh show of a feature is that of its first mesh or global property, but an extension
+// without a name ends the search.
+TEST(OwnMeshShow, IsThatOfTheFirstPropertyBeforeAnyWithoutAName) {
+  SpecTreeBuilder tree;
+  CC5SpecObject& hidden = tree.Add(1, "Hidden");
+  tree.Hide(hidden);
+  CC5SpecObject& meshFirst = tree.Add(2, "MeshFirst");
+  tree.Extend(meshFirst, "VPMesh", {0x84, 1, 255, 0, 0});
+  tree.Hide(meshFirst);
+  CC5SpecObject& unnamedFirst = tree.Add(3, "UnnamedFirst");
+  tree.Extend(unnamedFirst, "", {0x84, 0});
+  tree.Hide(unnamedFirst);
+  CC5SpecObject& empty = tree.Add(4, "Empty");
+  tree.Extend(empty, "VPGlobal", {});
+  CC5SpecObject& bare = tree.Add(5, "Bare");
+
+  EXPECT_EQ(C5OwnMeshShow(hidden), false);
+  EXPECT_EQ(C5OwnMeshShow(meshFirst), true);
+  EXPECT_EQ(C5OwnMeshShow(unnamedFirst), std::nullopt);
+  EXPECT_EQ(C5OwnMeshShow(empty), std::nullopt);
+  EXPECT_EQ(C5OwnMeshShow(bare), std::nullopt);
 }
 
 }  // namespace
