@@ -44,13 +44,14 @@ Interval FindPeriod(const CC5Curve& curve, Interval ends, const Vec3& start, con
   return t && fits(ends.low, *t) ? Interval{ends.low, *t} : ends;
 }
 
-// Each end of an arc may be stored in any turn, but the edge goes round at most once.
-Interval WithinOneTurn(Interval angles, bool isReversed) {
+// Each end of an arc may be stored in any turn, but the edge goes round at most once. Whole
+// turns are taken off, never added: a range that still runs the wrong way is used as the short
+// arc between its ends.
+Interval WithinOneTurn(Interval angles) {
   constexpr double kRounding = 1e-9;
-  const double sense = isReversed ? -1 : 1;
-  if (std::abs(angles.Length()) <= kRounding) return angles;
-  const double extraTurns = std::ceil((sense * angles.Length() - kRounding) / kTwoPi) - 1;
-  return {angles.low, angles.high - sense * extraTurns * kTwoPi};
+  const double extraTurns = std::ceil((std::abs(angles.Length()) - kRounding) / kTwoPi) - 1;
+  if (extraTurns <= 0) return angles;
+  return {angles.low, angles.high - std::copysign(extraTurns * kTwoPi, angles.Length())};
 }
 
 }  // namespace
@@ -159,17 +160,18 @@ std::optional<Interval> CC5CurveSegment::AdjustRange(Interval ends) {
     ends = {range.Clamp(ends.low), range.Clamp(ends.high)};
   if (OwningLoop(*this) == nullptr || HasOwnSupport()) return ends;
 
+  // A range that needs no change still needs ends that can be read.
+  const std::optional<Vec3> start = GetStartPoint(), end = GetEndPoint();
+  if (!start || !end) return {};
   const bool isReversed = IsReversed();
   const auto runsRightWay = [&] { return (ends.low > ends.high) == isReversed; };
   if (range.Contains(ends.low) && range.Contains(ends.high) && runsRightWay()) return ends;
-  const std::optional<Vec3> start = GetStartPoint(), end = GetEndPoint();
-  if (!start || !end) return {};
   ends = {SnapIntoRange(*curve, ends.low, *start), SnapIntoRange(*curve, ends.high, *end)};
   if (!runsRightWay()) ends = FindPeriod(*curve, ends, *start, *end, isReversed);
   // Some files store an arc's two ends in different turns, which no search of one period undoes.
   const bool isConic = curve->GetTypeCode() == record_type::kEdgeArc ||
                        curve->GetTypeCode() == record_type::kEdgeEllipse;
-  return isConic ? WithinOneTurn(ends, isReversed) : ends;
+  return isConic ? WithinOneTurn(ends) : ends;
 }
 
 std::optional<Interval> CC5CurveSegment::GetAdjustedEnds(std::optional<Interval> ends) {

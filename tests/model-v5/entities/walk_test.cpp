@@ -90,6 +90,20 @@ class Walk : public testing::Test {
     bool isHalf = false, isReversed = false;
   };
   int AddStoredCircle(const StoredCircle& circle);
+  // The first loop of the first face of the first group, with what holds it.
+  struct FirstLoop {
+    std::unique_ptr<CC5Group> group;
+    std::unique_ptr<CC5Entity> skin;
+    std::unique_ptr<CC5Face> face;
+    std::unique_ptr<CC5Loop> loop;
+  };
+  FirstLoop GetFirstLoop() {
+    FirstLoop first{part_.GetGroup(0)};
+    first.skin = first.group->GetMember(0);
+    first.face = static_cast<CC5Skin&>(*first.skin).GetFace(0);
+    first.loop = first.face->GetLoop(0);
+    return first;
+  }
   // Of the first edge of the face of the group, without the help of the loop's other uses.
   SegmentEnds EndsOfGroup(int index) {
     const auto group = part_.GetGroup(index);
@@ -306,14 +320,52 @@ TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
 TEST_F(Walk, AnArcsEndPastItsRangeSnapsToItsVertex) {
   const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
   Load({Add(kBody, {AddShell({AddDisc(AddPlane(), spaceArc)})})});
-  const auto group = part_.GetGroup(0);
-  const auto skin = group->GetMember(0);
-  const auto face = static_cast<CC5Skin&>(*skin).GetFace(0);
-  const auto loop = face->GetLoop(0);
-  const auto lower = loop->GetEdge(1);
+  const FirstLoop first = GetFirstLoop();
+  const auto lower = first.loop->GetEdge(1);
   const Interval ends = lower->AdjustRange({kPi, 2 * kPi + 1e-4}).value();
   EXPECT_EQ(ends.low, kPi);
   EXPECT_NEAR(ends.high, 2 * kPi, 1e-12);
+}
+
+// Where no turn of the curve makes the range run as the loop asks, the range stands as it is,
+// the short arc between its ends, less any whole turns; it is not made the long way round.
+TEST_F(Walk, AnArcsRangeThatNoSearchTurnsKeepsItsEnds) {
+  // The edge's points lie off its circle, so that no projection finds them.
+  const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2.5, 0, 5 * kPi, 1});
+  Load({Add(kBody, {AddShell({AddDisc(AddPlane(), spaceArc)})})});
+  const FirstLoop first = GetFirstLoop();
+  const auto lower = first.loop->GetEdge(1);
+  ASSERT_FALSE(lower->IsReversed());
+  const struct {
+    Interval given, adjusted;
+  } cases[] = {
+      {{1.5 * kPi, 1.2 * kPi}, {1.5 * kPi, 1.2 * kPi}},
+      {{3.5 * kPi, 0.2 * kPi}, {3.5 * kPi, 2.2 * kPi}},
+  };
+  for (const auto& [given, adjusted] : cases) {
+    const Interval ends = lower->AdjustRange(given).value();
+    EXPECT_NEAR(ends.low, adjusted.low, 1e-12) << given.low;
+    EXPECT_NEAR(ends.high, adjusted.high, 1e-12) << given.low;
+  }
+}
+
+// A range needs ends that can be read, even one that already lies on the curve the right way.
+TEST_F(Walk, ARangeOfAnEdgeWhoseEndPointCannotBeReadIsNone) {
+  const int plane = AddPlane();
+  const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
+  const int arc = Add(kEdgeArc, {plane}).Doubles({0, 0}).Ints({1, 1}).Doubles({2, 0, 4 * kPi, 1});
+  const int a = Add(kVertex, {arc}), b = Add(kVertex, {arc});
+  const int map = Add(kReparam, {spaceArc}).Count(1).Shorts({0}).Doubles({2 * kPi, 4 * kPi, 0});
+  const int start = Add(kPointOnCurves, {map}).Count(1).Doubles({2 * kPi}).Ints({1});
+  const int lower = Add(kEdge, {map, b, a, start, Add(kPoint)});
+  const int loop = Add(kLoop, {arc, AddEdge(spaceArc, 0, 2 * kPi, a, b), arc, lower, plane})
+                       .Count(2)
+                       .Shorts({1, 1, -1, 1, 1, 1, 1, 1, 1});
+  Load({Add(kBody, {AddShell({Add(kFace, {plane, loop}).Shorts({1})})})});
+  const FirstLoop first = GetFirstLoop();
+  const Interval inside{1.2 * kPi, 1.8 * kPi};
+  EXPECT_EQ(first.loop->GetEdge(1)->AdjustRange(inside), std::nullopt);
+  EXPECT_EQ(first.loop->GetEdge(0)->AdjustRange(inside), inside);
 }
 
 TEST_F(Walk, AnEdgeEndsAtItsVertexWhereItsEndPointWasLeftPartWay) {
