@@ -90,6 +90,9 @@ int DefaultRepresentationId(const CC5SpecObject& bag) {
 }  // namespace
 
 std::optional<std::string> C5TolerancingDocumentId(const CC5SpecBlock& tolerancing) {
+  // A set names its document by a reference whose bytes 2..17 are the document's id, and which
+  // holds a byte more.
+  constexpr std::size_t kSetReferenceSize = 19;
   for (const CC5SpecObject* manager : tolerancing.GetObjects()) {
     if (!manager->IsOfType(spec_type::kSpecXMan)) continue;
     const CC5SpecObject* extension = manager->GetObjectAttribute("ListOfExtensions");
@@ -98,8 +101,8 @@ std::optional<std::string> C5TolerancingDocumentId(const CC5SpecBlock& toleranci
     const CC5SpecObject* set =
         sets != nullptr ? tolerancing.FindEntryById(annotation::C5TPSSetIdOf(*sets)) : nullptr;
     const CC5SpecObjectData* members = set != nullptr ? set->FindPrivateData("SetBloc") : nullptr;
-    // A reference too short to hold its container's identifier leaves it zero.
     if (members != nullptr && !members->referenceTexts.empty() &&
+        !members->referenceSizes.empty() && members->referenceSizes.front() >= kSetReferenceSize &&
         members->referenceTexts.front() != C5FileFormatId(ContainerId{}))
       return members->referenceTexts.front();
   }

@@ -343,6 +343,7 @@ void SpecReader::ReadPrivateDataReferences(CC5SpecObjectData& data, bool primary
       if (item.blob.size() >= kContainerIdAt + container.size())
         std::ranges::copy(item.blob.subspan(kContainerIdAt, container.size()), container.begin());
       data.referenceTexts.push_back(C5FileFormatId(container));
+      data.referenceSizes.push_back(item.blob.size());
     }
     if (const int ref = ReadTaggedInt(item.blob); ref > 0) data.refs.push_back(ref);
   }

@@ -33,6 +33,7 @@ struct CC5SpecObjectData {
   // container, and the ids inside those containers.
   std::vector<int> names;
   std::vector<std::string> referenceTexts;
+  std::vector<std::size_t> referenceSizes;  // Of each stored reference that gave a text.
   std::vector<int> refs;
   // A selection-set path to elements of a shape, whose id joins `names`: the kind of element (2 a
   // face, 3 an edge between two faces, 4 a boundary) and the numbers that the shape's naming gives

@@ -397,10 +397,12 @@ TEST(CC5ProdApp, TellsTheDocumentThatATolerancingOrASceneBelongsTo) {
       C5FileFormatId(ContainerId{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
   SpecTreeBuilder tolerancing(SpecContainer::kTolerancing);
   using Objects = SpecTreeBuilder::Objects;
-  const auto setOf = [&](int id, std::string reference) -> CC5SpecObject& {
-    return tolerancing.AddData(
-        id, "Set." + std::to_string(id), "CATTPSSet",
-        {{.name = "SetBloc", .names = {id + 1}, .referenceTexts = {reference}}});
+  const auto setOf = [&](int id, std::string reference, std::size_t size = 33) -> CC5SpecObject& {
+    return tolerancing.AddData(id, "Set." + std::to_string(id), "CATTPSSet",
+                               {{.name = "SetBloc",
+                                 .names = {id + 1},
+                                 .referenceTexts = {reference},
+                                 .referenceSizes = {size}}});
   };
   const auto managerOf = [&](int id, const CC5SpecObject& set, std::string extension) {
     CC5SpecObject& sets = tolerancing.Add(id + 1, std::move(extension), {20, 1});
@@ -409,10 +411,11 @@ TEST(CC5ProdApp, TellsTheDocumentThatATolerancingOrASceneBelongsTo) {
                     Objects{&sets});
   };
   // The first chain that holds is taken: a manager of another extension, or one whose set keeps
-  // no identifier, is passed over.
+  // no identifier, or one too short to hold the byte after it, is passed over.
   managerOf(10, setOf(1, C5FileFormatId(ContainerId{9})), "CATOtherExtension");
   managerOf(20, setOf(2, C5FileFormatId(ContainerId{})), "CATTPSExtension");
-  managerOf(30, setOf(3, document), "CATTPSExtension");
+  managerOf(40, setOf(4, C5FileFormatId(ContainerId{8}), 18), "CATTPSExtension");
+  managerOf(30, setOf(3, document, 19), "CATTPSExtension");
   EXPECT_EQ(C5TolerancingDocumentId(tolerancing.Block()), document);
   EXPECT_EQ(C5TolerancingDocumentId(SpecTreeBuilder(SpecContainer::kTolerancing).Block()),
             std::nullopt);

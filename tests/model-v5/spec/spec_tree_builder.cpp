@@ -48,6 +48,7 @@ CC5SpecObject& SpecTreeBuilder::AddData(int id, std::string name, std::string ty
     for (std::string& text : block.strings) out.strings.push_back(Keep(std::move(text)));
     for (Bytes& blob : block.blobs) out.blobs.push_back(KeepBytes(std::move(blob)));
     out.referenceTexts = std::move(block.referenceTexts);
+    out.referenceSizes = std::move(block.referenceSizes);
   }
   block_->dataObjects_.push_back(&object);
   return object;

@@ -22,6 +22,7 @@ class SpecTreeBuilder {
     std::vector<std::string> strings;
     std::vector<Bytes> blobs;
     std::vector<std::string> referenceTexts;  // The containers of `names`' objects.
+    std::vector<std::size_t> referenceSizes;  // Of the references that name them.
   };
   using Objects = std::vector<const CC5SpecObject*>;
   using Value =
