@@ -159,7 +159,7 @@ void CC5PartInside::FinishOpen(ByteView naming) {
   C5GeomContext& geometry = GetContext();
   CheckShownBodies();
   featureTree_ = ReadSpecBlock(ContainerKind::kPart);
-  if (featureTree_ != nullptr && !naming.empty()) {
+  if (featureTree_ != nullptr && !IsFeatureTreeDamaged() && !naming.empty()) {
     naming_ =
         std::make_unique<CC5MfBrpBlock>(naming, geometry.GetLevel() - kLevelOffset, *featureTree_);
     if (!naming_->GetError().empty())
@@ -228,12 +228,7 @@ CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
   const SpecRoute* route = std::ranges::find(kSpecRoutes, kind, &SpecRoute::kind);
   if (slot == nullptr || route == std::end(kSpecRoutes)) return nullptr;
   // The other containers refer to the feature tree: once it failed they are not read.
-  if (kind != ContainerKind::kPart) {
-    const SpecSlot* tree = FindValue(specBlocks_, ContainerKind::kPart);
-    if (tree != nullptr && tree->block != nullptr &&
-        tree->block->GetStatus() == SpecReadStatus::kDamaged)
-      return nullptr;
-  }
+  if (kind != ContainerKind::kPart && IsFeatureTreeDamaged()) return nullptr;
   if (slot->block == nullptr) {
     const SpecReadOptions options{options_.foldToLatin1,
                                   [this](int key) { return GetDocProp().FindIdentifier(key); }};
@@ -246,6 +241,12 @@ CC5SpecBlock* CC5PartInside::ReadSpecBlock(ContainerKind kind) {
       slot->block->GetStatus() == SpecReadStatus::kDone ||
       (slot->block->GetStatus() == SpecReadStatus::kDamaged && !slot->block->GetObjects().empty());
   return usable ? slot->block.get() : nullptr;
+}
+
+bool CC5PartInside::IsFeatureTreeDamaged() const {
+  const SpecSlot* tree = FindValue(specBlocks_, ContainerKind::kPart);
+  return tree != nullptr && tree->block != nullptr &&
+         tree->block->GetStatus() == SpecReadStatus::kDamaged;
 }
 
 const CC5SpecBlock* CC5PartInside::GetSpecBlock(ContainerKind kind) { return ReadSpecBlock(kind); }

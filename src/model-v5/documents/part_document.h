@@ -82,6 +82,8 @@ class CC5PartInside final : public CC5Part {
   // What the appearance accessors answer before they look at the feature.
   std::optional<int> RefuseAppearance(int id, const CC5SpecObject*& feature) const;
   CC5SpecBlock* ReadSpecBlock(ContainerKind kind);
+  // Then what was read of it is kept, but nothing that refers to it is read.
+  bool IsFeatureTreeDamaged() const;
   void FinishOpen(ByteView naming);
   void IndexPartFaces();
   void CheckShownBodies();

@@ -124,27 +124,31 @@ TEST(PartReading, CurrentLayerFilterDecidesWhichBodiesItAllows) {
 }
 
 TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
+  constexpr const char* kMark = "\x7F\x7F\x7F\x7F";
   const struct {
     const char *container, *text;
     std::size_t offset;
     int state;
     Names solids;
     int iterator;  // What asking for the feature iterator answers.
-    bool product;  // Whether the product container is read.
+    bool tree;     // Whether any of the feature tree is kept.
+    bool others;   // Whether the product container and the naming, which refer to it, are read.
   } cases[] = {
-      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}, 12, false},
-      {"CATMFBRP", "\x7F\x7F\x7F\x7F", 7, library_state::kBrepNamingFailed, {""}, 12, true},
-      {"CATStdCont", "\x7F\x7F\x7F\x7F", 12, library_state::kClear, {"Seen"}, 1, true},
+      {"CATPrtCont", "XXXX", 0, library_state::kPartContainerFailed, {""}, 12, false, false},
+      {"CATPrtCont", kMark, 800, library_state::kPartContainerFailed, {""}, 12, true, false},
+      {"CATMFBRP", kMark, 7, library_state::kBrepNamingFailed, {""}, 12, true, true},
+      {"CATStdCont", kMark, 12, library_state::kClear, {"Seen"}, 1, true, true},
       {"CGMGeom",
        "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F",
        28,
        library_state::kLoadFailed,
        {},
        1,
+       true,
        true},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.container);
+    SCOPED_TRACE(std::string(row.container) + " " + std::to_string(row.offset));
     const TwoBoxes boxes(kV5R19);
     boxes.Patch(row.container, "", row.text, row.offset);
     const auto part = boxes.Open();
@@ -156,7 +160,9 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
     std::unique_ptr<CC5Iterator> iterator;
     EXPECT_EQ(part->CreateIterator(iterator), row.iterator);
     EXPECT_EQ(iterator != nullptr, row.iterator == 1);
-    EXPECT_EQ(part->GetSpecBlock(ContainerKind::kProduct) != nullptr, row.product);
+    EXPECT_EQ(part->GetFeatureTree() != nullptr, row.tree);
+    EXPECT_EQ(part->GetSpecBlock(ContainerKind::kProduct) != nullptr, row.others);
+    EXPECT_EQ(part->GetBrepBlock() != nullptr, row.others);
   }
 }
 
