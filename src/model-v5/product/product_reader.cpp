@@ -125,6 +125,24 @@ std::optional<std::string> C5WorkSceneDocumentId(const CC5SpecBlock& scenes) {
   return std::nullopt;
 }
 
+std::unique_ptr<CC5SpecBlock> C5ChooseCurrentContainer(
+    std::span<const C5ContainerEntry* const> candidates, const CurrentContainerRules& rules) {
+  std::unique_ptr<CC5SpecBlock> kept;
+  for (const C5ContainerEntry* entry : candidates) {
+    if (kept != nullptr && !rules.isCurrent(*entry)) continue;
+    std::unique_ptr<CC5SpecBlock> block = rules.read(*entry);
+    if (block->GetStatus() != SpecReadStatus::kDamaged) {
+      kept = std::move(block);
+      continue;
+    }
+    // Damage to one of several that is not this document's own costs nothing; the only one is
+    // the document's, whatever the tolerancing or the scene says.
+    if (candidates.size() == 1 || kept != nullptr || rules.isCurrent(*entry)) rules.fail(*block);
+    kept.reset();
+  }
+  return kept;
+}
+
 std::optional<SpecContainer> C5ProductSideContainer(std::string_view name) {
   const SideRoute* route = std::ranges::find(kSideRoutes, name, &SideRoute::name);
   return route != std::end(kSideRoutes) ? std::optional(route->kind) : std::nullopt;
@@ -221,25 +239,15 @@ void CC5ProdApp::ReadSideContainers(const C5File& file, const C5OpenOptions& opt
     return named == C5FileFormatId(entry.id);
   };
   const auto loadCurrent = [&](const SideRoute& route, SpecContainer side) {
-    const auto holdsBytes = [&](const C5ContainerEntry& entry) {
-      return entry.name == route.name && entry.size > 0;
-    };
-    const bool isAlone = std::ranges::count_if(file.GetContainers(), holdsBytes) == 1;
-    bool loaded = false;
-    for (const C5ContainerEntry& entry : file.GetContainers()) {
-      if (!holdsBytes(entry) || (loaded && !isCurrent(entry, side))) continue;
-      std::unique_ptr<CC5SpecBlock> block = read(entry, route.kind);
-      if (block->GetStatus() != SpecReadStatus::kDamaged) {
-        sideContainers_[route.kind] = std::move(block);
-        loaded = true;
-        continue;
-      }
-      // Damage to one of several that is not this document's own costs nothing; the only one is
-      // the document's, whatever the tolerancing or the scene says.
-      if (isAlone || loaded || isCurrent(entry, side)) fail(route, *block);
-      sideContainers_.erase(route.kind);
-      loaded = false;
-    }
+    std::vector<const C5ContainerEntry*> candidates;
+    for (const C5ContainerEntry& entry : file.GetContainers())
+      if (entry.name == route.name && entry.size > 0) candidates.push_back(&entry);
+    std::unique_ptr<CC5SpecBlock> chosen = C5ChooseCurrentContainer(
+        candidates,
+        {.read = [&](const C5ContainerEntry& entry) { return read(entry, route.kind); },
+         .isCurrent = [&](const C5ContainerEntry& entry) { return isCurrent(entry, side); },
+         .fail = [&](const CC5SpecBlock& block) { fail(route, block); }});
+    if (chosen != nullptr) sideContainers_[route.kind] = std::move(chosen);
   };
   for (const SideRoute& route : kSideRoutes) {
     if (!route.wanted(options, isTop) || sideContainers_.contains(route.kind)) continue;

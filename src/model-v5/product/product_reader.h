@@ -1,7 +1,9 @@
 // product_reader.h: the product structure of one file, before its links are followed.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "model-v5/container/file.h"
 #include "model-v5/container/open_options.h"
@@ -27,6 +29,20 @@ struct MaterialLink {
 // set belongs to, and of the document that a work scene's root is; nothing when none says.
 std::optional<std::string> C5TolerancingDocumentId(const CC5SpecBlock& tolerancing);
 std::optional<std::string> C5WorkSceneDocumentId(const CC5SpecBlock& scenes);
+
+// How the drawing and scene product containers, of which a file may hold several, are read.
+struct CurrentContainerRules {
+  std::function<std::unique_ptr<CC5SpecBlock>(const C5ContainerEntry&)> read;
+  // Whether the container is the document's own, as the tolerancing or the scene names it.
+  std::function<bool(const C5ContainerEntry&)> isCurrent;
+  // Told of damage that costs the document the container.
+  std::function<void(const CC5SpecBlock&)> fail;
+};
+// Of the containers of one name that hold bytes, in file order: the first that reads is kept
+// until a later one that is the document's own replaces it. Damage costs the document only in its
+// only such container, in a replacement, or in its own; a failed replacement leaves none.
+std::unique_ptr<CC5SpecBlock> C5ChooseCurrentContainer(
+    std::span<const C5ContainerEntry* const> candidates, const CurrentContainerRules& rules);
 
 // Adds the value of each attribute of each extension that an extension container's manager
 // lists.

@@ -1,7 +1,9 @@
 // product_test.cpp: assemblies whose links are broken in every way, and real ones.
 #include "model-v5/product/product.h"
 
+#include <deque>
 #include <fstream>
+#include <set>
 
 #include "../spec/spec_tree_builder.h"
 #include "common/byte_cursor.h"
@@ -389,6 +391,63 @@ TEST(CC5ProdApp, ExtensionsGiveTheirNodeAValueForEachAttribute) {
 
 namespace quilmora::v5 {
 namespace {
+
+// Of several drawing containers, the first that reads is kept until the document's own replaces
+// it; damage costs the document only in its own, in a replacement, or in its only one.
+TEST(CC5ProdApp, KeepsTheFirstDrawingThatReadsUntilTheDocumentsOwnReplacesIt) {
+  std::vector<C5ContainerEntry> entries(3, C5ContainerEntry{.name = "CATDrwCont", .size = 1});
+  for (std::uint8_t i = 0; i < entries.size(); ++i) entries[i].id[15] = i;
+  const auto indexOf = [&](const C5ContainerEntry& entry) {
+    return static_cast<int>(&entry - entries.data());
+  };
+  constexpr int kNone = -1;
+  const struct {
+    const char* what;
+    int count;  // Of the entries, from the first.
+    std::set<int> damaged, current;
+    int kept;
+    std::vector<int> read;
+    int failures;
+  } cases[] = {
+      {"the first is kept", 2, {}, {}, 0, {0}, 0},
+      {"the document's own replaces it", 3, {}, {1}, 1, {0, 1}, 0},
+      {"a failed replacement leaves none", 2, {1}, {1}, kNone, {0, 1}, 1},
+      {"damage to another costs nothing", 2, {0}, {}, 1, {0, 1}, 0},
+      {"damage to the document's own first", 2, {0}, {0}, 1, {0, 1}, 1},
+      {"damage to the only one", 1, {0}, {}, kNone, {0}, 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::deque<SpecTreeBuilder> trees;
+    std::map<const CC5SpecBlock*, int> blocks;
+    std::vector<int> read;
+    int failures = 0;
+    const CurrentContainerRules rules{
+        .read =
+            [&](const C5ContainerEntry& entry) {
+              read.push_back(indexOf(entry));
+              std::unique_ptr<CC5SpecBlock> block;
+              if (row.damaged.contains(indexOf(entry))) {
+                block = std::make_unique<CC5SpecBlock>(Bytes(64, 0x7F), SpecContainer::kDrawing);
+                EXPECT_EQ(block->GetStatus(), SpecReadStatus::kDamaged);
+              } else {
+                trees.emplace_back(SpecContainer::kDrawing).Add(1, "Sheet");
+                block = trees.back().TakeBlock();
+              }
+              blocks[block.get()] = indexOf(entry);
+              return block;
+            },
+        .isCurrent =
+            [&](const C5ContainerEntry& entry) { return row.current.contains(indexOf(entry)); },
+        .fail = [&](const CC5SpecBlock&) { ++failures; }};
+    std::vector<const C5ContainerEntry*> candidates;
+    for (int i = 0; i < row.count; ++i) candidates.push_back(&entries[static_cast<std::size_t>(i)]);
+    const std::unique_ptr<CC5SpecBlock> kept = C5ChooseCurrentContainer(candidates, rules);
+    EXPECT_EQ(kept != nullptr ? blocks.at(kept.get()) : kNone, row.kept);
+    EXPECT_EQ(read, row.read);
+    EXPECT_EQ(failures, row.failures);
+  }
+}
 
 // Of several drawing or scene containers, a product keeps the one of the document that its
 // tolerancing's first set, or its work scene's root, belongs to.
