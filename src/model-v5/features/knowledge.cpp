@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "model-v5/documents/feature_iterator.h"
 #include "model-v5/documents/feature_names.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/features/feature_paths.h"
@@ -263,13 +264,9 @@ Answer<int> CC5BodyReader::GetFeatureActivity(int index) const {
   return Answer<int>::Of((*feature.value)->IsActive() ? 1 : 0);
 }
 
-std::vector<CC5Shape> CC5BodyReader::GetFeatureIterator(int shapeKind) const {
-  std::vector<CC5Shape> readers;
-  const auto features = GetFeatures();
-  for (int i = 0; features.IsDone() && i < static_cast<int>(features.value->size()); ++i)
-    if (Answer<CC5Shape> reader = GetFeature(i); reader.IsDone())
-      if (reader.value->GetShapeKind() == shapeKind) readers.push_back(std::move(*reader.value));
-  return readers;
+std::unique_ptr<CC5Iterator> CC5BodyReader::GetFeatureIterator(int shapeKind) const {
+  if (node_ == nullptr) return nullptr;
+  return CC5Iterator::OverFeature(shapeKind, *node_, shape_.GetContext());
 }
 
 Answer<std::vector<KnowledgeParameter>> CC5BodyReader::GetParameters() const {

@@ -1,5 +1,6 @@
 // knowledge.h: the bodies of a part, their features and parameters, and the part's relations.
 #pragma once
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,6 +9,7 @@
 
 namespace quilmora::v5 {
 
+class CC5Iterator;
 class CC5SpecBlock;
 
 namespace knowledge_type {
@@ -71,8 +73,9 @@ class CC5BodyReader {
   Answer<FeatureState> GetFeatureState(int index) const;
   Answer<int> GetFeatureVisibility(int index) const;
   Answer<int> GetFeatureActivity(int index) const;
-  // The readers of its features of one shape kind, in list order.
-  std::vector<CC5Shape> GetFeatureIterator(int shapeKind) const;
+  // An iterator that holds the reader of the body's first feature when that is of the kind
+  // asked for; null without a node.
+  std::unique_ptr<CC5Iterator> GetFeatureIterator(int shapeKind) const;
   Answer<std::vector<KnowledgeParameter>> GetParameters() const;
   // Whether the part shows the body, by its own rules of visibility.
   Answer<int> GetShowState() const;

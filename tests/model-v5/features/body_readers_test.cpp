@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feature_tree.h"
+#include "model-v5/documents/feature_iterator.h"
 #include "model-v5/features/feature_attributes.h"
 #include "model-v5/features/knowledge.h"
 
@@ -55,10 +56,17 @@ TEST_F(BodyReaders, EachFeatureTellsItsActivityAndVisibilityByIndex) {
     EXPECT_EQ(body.GetFeatureState(i).value->active, rows[i].active) << i;
   }
   EXPECT_EQ(body.GetFeatureVisibility(3).status, FeatureStatus::kOutOfRange);
-  const std::vector<CC5Shape> planes = body.GetFeatureIterator(72);
-  ASSERT_EQ(planes.size(), 3u);
-  EXPECT_EQ(planes[0].GetNode(), Node(plane));
-  EXPECT_TRUE(body.GetFeatureIterator(4).empty());
+  // The iterator holds the first feature's reader only, and only when it is of the kind asked.
+  const std::unique_ptr<CC5Iterator> planes = body.GetFeatureIterator(72);
+  ASSERT_NE(planes, nullptr);
+  int count = -1;
+  EXPECT_EQ(planes->GetReaderCount(count), CC5Iterator::kFound);
+  ASSERT_EQ(count, 1);
+  const CC5Shape* first = nullptr;
+  ASSERT_EQ(planes->GetReader(0, first), CC5Iterator::kFound);
+  EXPECT_EQ(first->GetNode(), Node(plane));
+  EXPECT_EQ(body.GetFeatureIterator(4)->GetReaderCount(count), CC5Iterator::kFound);
+  EXPECT_EQ(count, 0);
   EXPECT_EQ(Body(empty).IsAnyFeatureActive().value, 1);
 }
 
