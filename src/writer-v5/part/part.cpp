@@ -303,15 +303,17 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
       containers.push_back({name, base, id, std::move(write), {}, true});
     };
     const auto stream = [&](FeatureList list, NameTable& names) {
-      return Whole(
-          [&, list = std::move(list)] { return WriteFeatureStream(list, release, links, names); });
+      return Whole([&, list = std::move(list), table = &names] {
+        return WriteFeatureStream(list, release, links, *table);
+      });
     };
     beside("V4AnndCont", "CATFeatCont", own(1),
            stream(DraftingStandard(annotated->fonts), Names().draftingStandard));
     beside("CATGEO3D", "CATContainer", own(2), [](ByteSink&) {});
     beside("CATDrwDefaultCont", "CATDrwCont", own(3),
            stream(AnnotationCatalogManager(annotated->catalogLinkBase), Names().catalogManager));
-    beside("CGMGeom", "CATContainer", own(4), Whole([&] {
+    // Written after this block ends: the look-up goes with it by value.
+    beside("CGMGeom", "CATContainer", own(4), Whole([&, own] {
              return GeometryStream(entities_.Geometry().Profile())
                  .Serialize({Ids().document.time, own(0).ToBytes()});
            }));
