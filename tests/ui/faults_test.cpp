@@ -611,7 +611,8 @@ TEST_F(HostWindowTest, AV4ModelReachesTheV4DialogWithItsModelsListed) {
       EXPECT_EQ(application_.OpenThroughFileType(model), host::S_OK);
     } else {
       prompt_.files.push_back({model.native()});
-      application_.RunCommand("Import Catia File...");
+      // The dialog ran: the command did not stop at a check.
+      EXPECT_EQ(application_.RunCommand("Import Catia File..."), host::S_OK);
     }
     QApplication::processEvents();
     EXPECT_EQ(titles, std::vector<std::string>{"PULLEY A5"}) << fromOpen;
@@ -623,6 +624,38 @@ TEST_F(HostWindowTest, AV4ModelReachesTheV4DialogWithItsModelsListed) {
     EXPECT_NE(told[0].find("needs the outside CATIA V4 reader"), std::string::npos) << told[0];
     EXPECT_EQ(application_.GetDocumentCount(), 0);
   }
+}
+
+// A V4 batch reads the picked models with the library's own reading, lists them, and refuses only
+// the translation, once.
+TEST_F(HostWindowTest, AV4BatchListsItsModelsAndRefusesOnlyTheTranslation) {
+  QtDialogViews views(nullptr, &prompt_);
+  HostWindow window(owner_, views);
+  const os::Path first = folder_ / "PULLEY.model", second = folder_ / "GEAR.model";
+  WriteV4Model(first, "PULLEY A5", {{0, 0}, {17, 0}, {5, 3}});
+  WriteV4Model(second, "GEAR B2", {{0, 0}, {17, 0}});
+  std::vector<std::string> inputs;
+  ModalAnswers answers({[&](QDialog& dialog) {
+                          Click(dialog, kInputV4);
+                          prompt_.files.push_back({first.native(), second.native()});
+                          Click(dialog, kAdd);
+                          const auto& table = Get<QTableWidget>(dialog, kFileList);
+                          for (int row = 0; row < table.rowCount(); ++row)
+                            inputs.push_back(table.item(row, 0)->text().toStdString());
+                          Click(dialog, kTranslate);
+                          // A refused Translate leaves the window open.
+                          if (dialog.isVisible()) dialog.reject();
+                        },
+                        [](QDialog& dialog) { dialog.reject(); }});
+  application_.RunCommand("Cat5ToSW");
+  QApplication::processEvents();
+  std::ranges::sort(inputs);
+  EXPECT_EQ(inputs, (std::vector<std::string>{second.native(), first.native()}));
+  std::vector<std::string> told = prompt_.told;
+  told.insert(told.end(), quiet_.told.begin(), quiet_.told.end());
+  ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+  EXPECT_NE(told[0].find("needs the outside CATIA V4 reader"), std::string::npos) << told[0];
+  EXPECT_EQ(application_.GetDocumentCount(), 0);
 }
 
 // The Import command takes only CATIA files: another picked file opens no dialog.

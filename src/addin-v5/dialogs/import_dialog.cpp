@@ -342,6 +342,13 @@ void ImportDialog::OnInputKind(bool v4) {
   ChooseRadio(v4 ? kInputV4 : kInputV5, {kInputV5, kInputV4});
   setup_.v4 = v4;
   v4Mode_ = v4;
+  v4RefusalTold_ = false;
+  if (setup_.v4Reader) {
+    if (!v4)
+      setup_.v4Reader->Release();
+    else if (!setup_.v4Reader->Load())
+      TellV4Unreadable();
+  }
   SetVisible(kRefEntity, !v4);
   SetEnabled(kRefEntity, !v4);
   // A change of kind always leaves the panel closed and laid out for the new kind.

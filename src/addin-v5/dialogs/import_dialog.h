@@ -134,6 +134,7 @@ class ImportDialog final : public DialogModel {
   // Batch list.
   void OnAdd();
   void AddFile(const os::Path& path, std::size_t row, bool dropped);
+  void TellV4Unreadable();
   bool LoadBatchList(const os::Path& path);
   void OnRemove();
   void OnModify();
@@ -182,6 +183,7 @@ class ImportDialog final : public DialogModel {
   bool savedSew_ = false, savedValidate_ = false, savedGroupSheets_ = false;
   int modelNumber_ = 1;
   bool sessionInput_ = false;
+  bool v4RefusalTold_ = false;
   std::optional<int> v4Result_;
   // The rows as the run takes them.
   std::vector<BatchRow> rows_;

@@ -60,13 +60,19 @@ void ImportDialog::AfterListChange() {
   SetText(kCount, std::to_string(rows_.size()));
 }
 
+void ImportDialog::TellV4Unreadable() {
+  // Said once: every further file would only repeat it.
+  if (v4RefusalTold_) return;
+  v4RefusalTold_ = true;
+  Tell("The CATIA V4 library could not be loaded, so no CATIA V4 file can be added.");
+}
+
 void ImportDialog::AddFile(const os::Path& path, std::size_t row, bool dropped) {
   if (InList(path)) return;
   BatchRow added{.input = path, .output = NewRowOutput(path, dropped), .models = ""};
   if (v4Mode_) {
     if (!setup_.v4Reader || !setup_.v4Reader->Available()) {
-      Tell("CATIA V4 files need the outside CATIA V4 reader, which is not installed: " +
-           path.native() + " is not added.");
+      TellV4Unreadable();
       return;
     }
     int kind = 0, count = 0;

@@ -27,6 +27,8 @@ class DrevantaReader final : public V4Reader {
     int kind = 0, count = 0;
     return check && check("", &kind, &count) != DREVANTA_UNAVAILABLE;
   }
+  bool Load() override { return TheApp().LoadDrevanta() && Available(); }
+  void Release() override { TheApp().FreeDrevanta(); }
   int CheckFile(const os::Path& path, int& kind, int& count) override {
     auto* check = QUILMORA_FIND(library_, ckfile);
     return check ? check(path.c_str(), &kind, &count) : DREVANTA_UNAVAILABLE;
@@ -137,8 +139,12 @@ host::HResult OpenImportDialog(host::SldWorks& sw, host::DialogViews& views,
   // Every document of an import is made from the default templates.
   if (!TemplatesDefined(sw, views)) return host::S_FALSE;
   const bool batch = input.empty();
-  // A batch of V4 files goes to the outside reader whole.
+  // A batch of V4 files goes to the outside reader whole; the dialog loads the library when V4
+  // input is chosen.
   DrevantaReader reader(TheApp().Drevanta());
+  const ScopeExit release([batch] {
+    if (batch) TheApp().FreeDrevanta();
+  });
   ImportDialog dialog({.batch = batch,
                        .input = input,
                        .isProduct = EqualsIgnoringCase(input.extension().string(), ".CATProduct"),

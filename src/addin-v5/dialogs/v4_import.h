@@ -41,6 +41,9 @@ class V4Reader {
   virtual ~V4Reader() = default;
   // False when no reader is installed: then nothing else may be asked.
   virtual bool Available() const = 0;
+  // A batch takes the reader up when V4 input is chosen and lets it go when V5 is.
+  virtual bool Load() { return Available(); }
+  virtual void Release() {}
   // The file's kind (1 model, 2 and 4 several models, 3 session) and model count.
   virtual int CheckFile(const os::Path& path, int& kind, int& count) = 0;
   virtual std::vector<std::string> ModelTitles(const os::Path& path, int count) = 0;
