@@ -9,6 +9,7 @@
 #include "addin-v5/shell/sorvel_app.h"
 #include "addin-v5/shell/trace_log.h"
 #include "addin-v5/shell/utilities.h"
+#include "dialog_script.h"
 #include "host/host.h"
 #include "os/library.h"
 #include "support/files.h"
@@ -194,6 +195,27 @@ TEST_F(ShellTest, TheV4HandOverSaysWhichLibraryIsMissing) {
   TheApp().SetInstallFolder(os::InstallationFolder());
 }
 
+// Both single-file imports look for the reader library before they open the dialog.
+TEST_F(ShellTest, TheSingleImportSaysTheReaderIsMissingBeforeItsDialog) {
+  RecordingPrompt prompt;
+  Application application({.revision = "24.0", .prompt = &prompt});
+  addin_v5::test::ScriptedViews views;
+  application.SetDialogViews(&views);
+  CSorvel_App addin;
+  bool connected = true;
+  ASSERT_EQ(addin.ConnectToSW(&application, 0, &connected), host::S_OK);
+  TheApp().SetInstallFolder(folder_);
+  const std::string missing =
+      os::LibraryPath("Ambrisk", folder_).string() + " is not found in the installation directory.";
+  EXPECT_EQ(addin.OpenCat5CB_New("/data/bracket.CATPart r"), host::S_FALSE);
+  views.prompt.files.push_back({"/data/bracket.CATPart"});
+  EXPECT_EQ(addin.Invoke("FileOpenCatDoc"), host::S_FALSE);
+  TheApp().SetInstallFolder(os::InstallationFolder());
+  EXPECT_EQ(views.shown, 0);
+  EXPECT_EQ(prompt.messages, (std::vector<std::string>{missing, missing}));
+  EXPECT_TRUE(views.prompt.told.empty()) << testing::PrintToString(views.prompt.told);
+}
+
 TEST_F(ShellTest, AFileOpenedThroughItsTypeReachesTheAddinWithItsPathWhole) {
   RecordingPrompt prompt;
   Application application({.revision = "25.0", .prompt = &prompt});
@@ -206,7 +228,7 @@ TEST_F(ShellTest, AFileOpenedThroughItsTypeReachesTheAddinWithItsPathWhole) {
 
   // The host adds a blank and a letter; the add-in hands the bare path on to the V4 add-in.
   const std::filesystem::path model = folder_ / "a part.session";
-  test::WriteText(model, "");
+  quilmora::test::WriteText(model, "");
   application.OpenThroughFileType(model);
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_TRUE(prompt.messages[0].starts_with(model.string() + " cannot be imported"))
@@ -217,7 +239,7 @@ TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {
   TraceLog trace(folder_);
   trace.Append("AB\n");
   EXPECT_EQ(trace.Flush(), 3u);
-  EXPECT_EQ(test::ReadText(trace.File()), std::string("\xBE\xFF\xBD\xFF\xF5\xFF"));
+  EXPECT_EQ(quilmora::test::ReadText(trace.File()), std::string("\xBE\xFF\xBD\xFF\xF5\xFF"));
   trace.Trace(true, "100%d");
   EXPECT_EQ(std::filesystem::file_size(trace.File()), 2u * 8u);
   EXPECT_EQ(TraceLog::Read(trace.File()), u"AB\n100%d");
@@ -229,12 +251,13 @@ TEST_F(ShellTest, TheTraceIsMaskedAppendedAndArchivedUnderItsDate) {
   local.tm_isdst = -1;
   const std::time_t now = std::mktime(&local);
   trace.Rotate(now);
-  EXPECT_EQ(test::ListFolder(folder_), std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log"});
+  EXPECT_EQ(quilmora::test::ListFolder(folder_),
+            std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log"});
   // Two archives in one second: both stay, and nothing is archived when there is no trace.
   trace.Trace(true, "second");
   trace.Rotate(now);
   trace.Rotate(now);
-  EXPECT_EQ(test::ListFolder(folder_),
+  EXPECT_EQ(quilmora::test::ListFolder(folder_),
             (std::vector<std::string>{"tvxlog_2016_11_18_09_05_07.log",
                                       "tvxlog_2016_11_18_09_05_07_1.log"}));
   EXPECT_EQ(TraceLog::Read(folder_ / "tvxlog_2016_11_18_09_05_07_1.log"), u"second");
@@ -245,23 +268,23 @@ TEST_F(ShellTest, TheOldSettingsFileMovesOnceAndGoesOnlyWhenNothingIsLost) {
   const auto own = folder_ / "own" / "MORVELTX" / "Quilmora" / "Quilmora.ini";
   std::filesystem::create_directories(old.parent_path());
 
-  test::WriteText(old, "[QPLTranslation]\nold=1\n");
+  quilmora::test::WriteText(old, "[QPLTranslation]\nold=1\n");
   MoveSettingsFile(old, own);
-  EXPECT_EQ(test::ReadText(own), "[QPLTranslation]\nold=1\n");
+  EXPECT_EQ(quilmora::test::ReadText(own), "[QPLTranslation]\nold=1\n");
   EXPECT_FALSE(std::filesystem::exists(old));
 
   // The user's own file wins, and the old one goes.
-  test::WriteText(old, "[QPLTranslation]\nolder=1\n");
+  quilmora::test::WriteText(old, "[QPLTranslation]\nolder=1\n");
   MoveSettingsFile(old, own);
-  EXPECT_EQ(test::ReadText(own), "[QPLTranslation]\nold=1\n");
+  EXPECT_EQ(quilmora::test::ReadText(own), "[QPLTranslation]\nold=1\n");
   EXPECT_FALSE(std::filesystem::exists(old));
 
   // When the copy cannot be made, the old file stays.
-  test::WriteText(old, "[QPLTranslation]\nkept=1\n");
+  quilmora::test::WriteText(old, "[QPLTranslation]\nkept=1\n");
   const auto blocked = folder_ / "blocked";
-  test::WriteText(blocked, "a file where the folder should be");
+  quilmora::test::WriteText(blocked, "a file where the folder should be");
   MoveSettingsFile(old, blocked / "MORVELTX" / "Quilmora" / "Quilmora.ini");
-  EXPECT_EQ(test::ReadText(old), "[QPLTranslation]\nkept=1\n");
+  EXPECT_EQ(quilmora::test::ReadText(old), "[QPLTranslation]\nkept=1\n");
 }
 
 TEST(ShellUtilities, NamesPathsAndRevisions) {

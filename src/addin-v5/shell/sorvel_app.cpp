@@ -407,11 +407,19 @@ HResult CSorvel_App::RunExport(const std::string& path, host::ExportTarget targe
   return report.result;
 }
 
-HResult CSorvel_App::OpenCat5CB_New(std::string_view fileName) {
+HResult CSorvel_App::OpenCatiaV5File(const std::string& path) {
+  // Said before the dialog, so that the user does not fill it in for nothing.
+  const std::filesystem::path reader = os::LibraryPath("Ambrisk", TheApp().InstallFolder());
+  if (std::error_code ignored; !std::filesystem::exists(reader, ignored)) {
+    Warn(ReplaceAll(kNotFound, "%s", reader.string()));
+    return host::S_FALSE;
+  }
   host::DialogViews* views = Views();
-  const std::string path = WithoutCallbackSuffix(fileName);
-  const HResult result =
-      views ? dialogs::OpenImportDialog(*sldWorks_, *views, path) : RunImport(path);
+  return views ? dialogs::OpenImportDialog(*sldWorks_, *views, path) : RunImport(path);
+}
+
+HResult CSorvel_App::OpenCat5CB_New(std::string_view fileName) {
+  const HResult result = OpenCatiaV5File(WithoutCallbackSuffix(fileName));
   ShowLoggingNotice();
   return result;
 }
@@ -468,7 +476,7 @@ HResult CSorvel_App::FileOpenCatDoc() {
         result = OpenCatiaV4File(path + " r") ? host::S_FALSE : host::S_OK;
       else if (V4ExtensionAt(path, {".CATPart", ".CATProduct", ".CATShape"}) !=
                std::string_view::npos)
-        result = dialogs::OpenImportDialog(*sldWorks_, *views, path);
+        result = OpenCatiaV5File(path);
       else
         Warn("Invalid CATIA File");
     }

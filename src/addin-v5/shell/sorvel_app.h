@@ -55,6 +55,7 @@ class CSorvel_App final : public host::SwAddin, public host::CallbackTarget {
 
   // The V4 hand-over. True when a check stopped it, or the user cancelled.
   bool OpenCatiaV4File(std::string_view fileName);
+  host::HResult OpenCatiaV5File(const std::string& path);
   bool SaveAsCatiaV4File(std::string_view fileName);
 
  private:
