@@ -95,16 +95,22 @@ TEST(ReferenceImport, ARecordOfSeveralValuesKeepsThemAllAndSaysWhatTheHostDrops)
 }
 
 TEST(ReferenceImport, EachPartFindsItsOwnReportEvenWhenNamesAreAlike) {
-  // Two components of one name in different folders, and one that differs only in case.
+  // Two components of one name in different folders, one that differs only in case and
+  // extension, and one without an extension.
   const std::vector<ReferenceSet> references{
       {.context = "work/a/Bracket.x_b", .points = {{.values = {1}}}},
       {.context = "work/b/Bracket.x_b", .points = {{.values = {2}}}},
-      {.context = "work/a/BRACKET.x_b", .points = {{.values = {3}}}}};
+      {.context = "WORK/A/bracket.x_t", .points = {{.values = {3}}}},
+      {.context = "work/d/Bracket", .points = {{.values = {4}}}}};
   const std::vector<PropertySet> properties{{.document = "C:/a/Bracket.CATPart"},
                                             {.document = "C:/b/Bracket.CATPart"}};
-  for (const ReferenceSet& set : references)
-    EXPECT_EQ(FindReferences(references, set.context), &set);
-  EXPECT_EQ(FindReferences(references, "work/c/Bracket.x_b"), nullptr);
+  const std::vector<std::pair<std::string, const ReferenceSet*>> cases{
+      {"work/a/Bracket.x_b", &references[2]},  // The last match wins.
+      {"Work/A/BRACKET.CATPart", &references[2]},
+      {"work/b/Bracket.x_b", &references[1]},
+      {"work/c/Bracket.x_b", nullptr},
+      {"work/d/Bracket.x_b", nullptr}};
+  for (const auto& [key, set] : cases) EXPECT_EQ(FindReferences(references, key), set) << key;
   EXPECT_EQ(FindProperties(properties, "C:/b/Bracket.CATPart"), &properties[1]);
   EXPECT_EQ(FindProperties(properties, "C:/b/Renamed.CATPart"), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/bytes.h"
+#include "common/text.h"
 #include "os/files.h"
 
 namespace quilmora::addin_v5 {
@@ -122,10 +123,25 @@ bool WriteParameters(host::ModelDoc& document, const ParameterSet& parameters,
   return !os::WriteFile(file, AsBytes(parameters.fileText));
 }
 
+namespace {
+
+// A name up to its last '.'; nothing for a name without one.
+std::string_view BeforeLastDot(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+}
+
+}  // namespace
+
 const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets,
                                    std::string_view context) {
-  const auto found = std::ranges::find(sets, context, &ReferenceSet::context);
-  return found != sets.end() ? &*found : nullptr;
+  // The reader names a set after a file of the part, whose extension and case may differ from
+  // the component's; a later report of the same part replaces an earlier one.
+  const std::string_view key = BeforeLastDot(context);
+  const auto found = std::ranges::find_if(sets.rbegin(), sets.rend(), [&](const ReferenceSet& set) {
+    return EqualsIgnoringCase(BeforeLastDot(set.context), key);
+  });
+  return found != sets.rend() ? &*found : nullptr;
 }
 
 const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document) {

@@ -51,7 +51,8 @@ bool WriteParameters(host::ModelDoc& document, const ParameterSet& parameters,
                      const os::Path& file);
 
 // Each finds the set of the part by what the reader said of it, not by the name of a document
-// that was built from it: `context` is a component's transmit file, `document` its source.
+// that was built from it: `context` is a component's transmit file, matched by its name before
+// the extension without regard to case, the last set winning; `document` is its source.
 const ReferenceSet* FindReferences(const std::vector<ReferenceSet>& sets, std::string_view context);
 const PropertySet* FindProperties(const std::vector<PropertySet>& sets, std::string_view document);
 
