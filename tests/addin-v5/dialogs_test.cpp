@@ -826,6 +826,20 @@ TEST_F(ExportDialogTest, ARowsOutputFolderIsNamedShort) {
     EXPECT_EQ(dialog.Rows()[0].output.parent_path().parent_path(), folder_ / "chosen");
   }
   ExportDialog dialog(Setup(true, false));
+  {
+    // A folder that cannot be written is said, and the browser opens again.
+    const os::Path blocked = Touch("blocked");
+    prompt_.files.push_back({Touch("Bracket.SLDPRT").native()});
+    dialog.Click(kExAdd);
+    dialog.Select(kExList, {0});
+    prompt_.folders.push_back(blocked.native());
+    prompt_.folders.push_back((folder_ / "chosen").native());
+    dialog.Click(kExOutputDir);
+    EXPECT_EQ(prompt_.Told("The Output Path " + blocked.native() + " is write protected."), 1);
+    EXPECT_TRUE(prompt_.folders.empty());
+    EXPECT_EQ(dialog.Rows()[0].output.parent_path().parent_path(), folder_ / "chosen");
+    dialog.Click(kExClear);
+  }
   dialog.Drop({folder_.GetPath().native()});
   EXPECT_EQ(prompt_.Told("The dropped item may be a folder / not having read permission"), 1);
   EXPECT_TRUE(dialog.Rows().empty());

@@ -581,12 +581,13 @@ void ExportDialog::OnOutputDirectory() {
     return;
   }
   if (!setup_.prompt) return;
-  const std::optional<std::string> chosen =
-      setup_.prompt->ChooseFolder("Choose output file folder.");
-  if (!chosen || chosen->empty()) return;
-  if (os::CheckWritable(os::Path(*chosen) / "_")) {
+  std::optional<std::string> chosen;
+  // A folder that cannot be written is refused, and the user chooses another.
+  for (;;) {
+    chosen = setup_.prompt->ChooseFolder("Choose output file folder.");
+    if (!chosen || chosen->empty()) return;
+    if (!os::CheckWritable(os::Path(*chosen) / "_")) break;
     Tell("The Output Path " + *chosen + " is write protected.", MessageIcon::Information);
-    return;
   }
   for (const int index : selected) {
     BatchRow& row = rows_[index];
