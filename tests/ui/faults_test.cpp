@@ -436,6 +436,24 @@ TEST_F(HostWindowTest, ExportAsksWhereAndTellsOnce) {
   EXPECT_TRUE(v4Shown);
   EXPECT_EQ(shownOutput, (folder_ / "out" / "bracket").native());
   EXPECT_TRUE(exportFile);
+
+  // A name without a type takes the proposed one; a type that is no CATIA document's does
+  // nothing.
+  std::vector<std::string> outputs;
+  const auto seen = [&](QDialog& dialog) {
+    if (auto* output = qobject_cast<QLineEdit*>(ControlWidget(dialog, kExOutputEdit)))
+      outputs.push_back(output->text().toStdString());
+    dialog.reject();
+  };
+  for (const char* name : {"typed", "bracket.step"}) {
+    prompt_.saves.push_back((folder_ / "out" / name).native());
+    ModalAnswers answers({seen});
+    EXPECT_EQ(application_.RunCommand("Export To Catia File..."), host::S_FALSE) << name;
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(outputs.size(), 1u) << testing::PrintToString(outputs);
+  EXPECT_TRUE(outputs[0].starts_with((folder_ / "out" / "typed").native())) << outputs[0];
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out" / "bracket.step"));
 }
 
 // An output folder that cannot be made is found before the import window closes, and named; a

@@ -516,10 +516,11 @@ HResult CSorvel_App::FileSaveCatDoc() {
       result = SaveAsCatiaV4File(*chosen) ? host::S_FALSE : host::S_OK;
     } else {
       std::filesystem::path output = *chosen;
-      if (!HasExtension(output.string(), ".CATPart") &&
-          !HasExtension(output.string(), ".CATProduct"))
-        output += assembly ? ".CATProduct" : ".CATPart";
-      result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
+      // A name typed without a type takes the proposed one, as the picker proposes it; another
+      // type is no CATIA document, and nothing is written.
+      if (!output.has_extension()) output += assembly ? ".CATProduct" : ".CATPart";
+      if (HasExtension(output.string(), ".CATPart") || HasExtension(output.string(), ".CATProduct"))
+        result = dialogs::OpenExportDialog(*sldWorks_, *views, output, false);
     }
   }
   ShowLoggingNotice();
