@@ -34,10 +34,31 @@ TEST(CloseKnots, MakeOneBreakpointAndKeepTheShape) {
   }
 }
 
-TEST(CloseKnots, LeaveAVectorAloneThatMergingWouldMakeInvalid) {
-  // Degree 1: three equal knots inside would exceed what the degree allows.
-  const nurbs::KnotVector knots(1, {0, 0, 1, 1 + 1e-12, 1 + 2e-12, 2, 2});
-  EXPECT_EQ(WithCloseKnotsMerged(knots).Values(), knots.Values());
+// More close knots than the degree allows to be equal: the points that merging leaves without
+// influence go, and no span of no length is left.
+TEST(CloseKnots, DropThePointsThatAnOverfullRunLeavesWithoutInfluence) {
+  const std::vector<Vec3> points{{0, 0, 0}, {1, 1, 0}, {1, 1, 1e-9}, {1, 1, 2e-9}, {2, 0, 0}};
+  const nurbs::Curve curve(nurbs::KnotVector(1, {0, 0, 1, 1 + 1e-12, 1 + 2e-12, 2, 2}), points);
+  const nurbs::Curve merged = WithCloseKnotsMerged(curve);
+  EXPECT_EQ(merged.Knots().Values(), (std::vector<double>{0, 0, 1, 1, 2, 2}));
+  const V4PolyCurve converted = V4_NurbsToCurve(curve);
+  ASSERT_EQ(converted.SpanCount(), 2);
+  for (const double t : {0.0, 0.5, 0.999, 1.001, 1.5, 2.0})
+    EXPECT_LT(Distance(merged.Evaluate(t), curve.Evaluate(t)), 1e-8) << t;
+
+  // A surface loses the rows of those points, and keeps its other direction whole.
+  const nurbs::KnotVector u(1, {0, 0, 1, 1 + 1e-12, 1 + 2e-12, 2, 2}),
+      v = nurbs::KnotVector::Bezier(1);
+  std::vector<Vec3> grid;
+  for (const Vec3& point : points)
+    for (const double y : {0.0, 1.0}) grid.push_back(point + Vec3{0, 0, 3 * y});
+  const nurbs::Surface surface(u, v, grid);
+  const nurbs::Surface flat = WithCloseKnotsMerged(surface);
+  EXPECT_EQ(flat.CountU(), 4);
+  EXPECT_EQ(flat.CountV(), 2);
+  for (const double s : {0.0, 0.5, 1.5, 2.0})
+    for (const double t : {0.0, 0.5, 1.0})
+      EXPECT_LT(Distance(flat.Evaluate(s, t), surface.Evaluate(s, t)), 1e-8) << s << " " << t;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // shapes.cpp: lines, interpolated spans and polylines.
 #include "writer-v4/geometry/shapes.h"
 
+#include <algorithm>
+
 #include "writer-v4/error.h"
 
 namespace quilmora::v4 {
@@ -46,24 +48,64 @@ std::optional<V4PolyCurve> V4_PolylineToCurve(std::span<const Vec3> points) {
   return curve;
 }
 
-nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots) {
+namespace {
+
+// Close knots merged, and which control points keep an influence: more equal knots than
+// degree + 1 leave a point whose basis function is zero everywhere, and it goes with one of
+// those knots. The shape is the same, except within the merged gaps.
+struct MergedKnots {
+  nurbs::KnotVector knots;
+  std::vector<bool> kept;  // One per control point of the input.
+};
+
+MergedKnots MergeCloseKnots(const nurbs::KnotVector& knots) {
+  const int degree = knots.Degree(), count = knots.PointCount();
   std::vector<double> values = knots.Values();
   for (std::size_t i = 1; i < values.size(); ++i)
     if (values[i] - values[i - 1] <= kKnotGap) values[i] = values[i - 1];
-  if (values == knots.Values()) return knots;
-  // More equal knots than degree + 1 would leave a control point without influence.
-  for (const nurbs::KnotRun& run : nurbs::KnotRuns(values))
-    if (run.multiplicity > knots.Degree() + 1) return knots;
-  return nurbs::KnotVector(knots.Degree(), std::move(values));
+  std::vector<bool> kept(static_cast<std::size_t>(count), true);
+  if (values == knots.Values()) return {knots, std::move(kept)};
+  std::vector<double> reduced;
+  for (int i = 0; i < int(values.size()); ++i) {
+    if (i < count && values[i + degree + 1] == values[i]) {
+      kept[i] = false;
+      continue;
+    }
+    reduced.push_back(values[i]);
+  }
+  // A vector that collapses whole has no span to keep: it stays as it is.
+  if (std::ranges::count(kept, true) <= degree)
+    return {knots, std::vector<bool>(static_cast<std::size_t>(count), true)};
+  return {nurbs::KnotVector(degree, std::move(reduced)), std::move(kept)};
+}
+
+template <typename T>
+std::vector<T> KeptOf(const std::vector<T>& all, const std::vector<bool>& kept) {
+  std::vector<T> left;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (kept[i]) left.push_back(all[i]);
+  return left;
+}
+
+}  // namespace
+
+nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots) {
+  return MergeCloseKnots(knots).knots;
 }
 
 nurbs::Curve WithCloseKnotsMerged(const nurbs::Curve& curve) {
-  return nurbs::Curve(WithCloseKnotsMerged(curve.Knots()), curve.Points(), curve.IsRational());
+  MergedKnots merged = MergeCloseKnots(curve.Knots());
+  return nurbs::Curve(std::move(merged.knots), KeptOf(curve.Points(), merged.kept),
+                      curve.IsRational());
 }
 
 nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface) {
-  return nurbs::Surface(WithCloseKnotsMerged(surface.KnotsU()),
-                        WithCloseKnotsMerged(surface.KnotsV()), surface.Points(),
+  MergedKnots u = MergeCloseKnots(surface.KnotsU()), v = MergeCloseKnots(surface.KnotsV());
+  // Points run in v within u.
+  std::vector<bool> kept;
+  for (const bool inU : u.kept)
+    for (const bool inV : v.kept) kept.push_back(inU && inV);
+  return nurbs::Surface(std::move(u.knots), std::move(v.knots), KeptOf(surface.Points(), kept),
                         surface.IsRational());
 }
 

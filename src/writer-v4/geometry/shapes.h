@@ -21,7 +21,8 @@ inline constexpr double kNegligible = 1e-6;
 inline constexpr double kKnotGap = 1e-10;
 
 // Each knot within kKnotGap of the value that began its run takes that value. The shape moves by
-// no more than that gap; a knot vector that would become invalid is kept as it is.
+// no more than that gap; where more knots than degree + 1 become equal, the control points that
+// lose all influence go with the excess knots.
 nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots);
 nurbs::Curve WithCloseKnotsMerged(const nurbs::Curve& curve);
 nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface);
