@@ -418,8 +418,6 @@ TEST(AnnotationImport, TheAnnotatedCorpusProductBuildsNothingOfItsWelds) {
 // Each note of a real part is attached to the faces and edges that `info` says it stands on: the
 // host finds them by the points that the reader takes over the document's faces and edges. The
 // host keeps wires as curves, not bodies, so that an edge of a wire has no body to be found on.
-// The host renames its bodies after their first faces' features, so cells are compared by their
-// numbers within the body.
 TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheCellsUnderThem) {
   SKIP_WITHOUT_CORPUS();
   int attached = 0;
@@ -433,36 +431,26 @@ TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheCellsUnderThem) {
     json notes = json::array();
     for (const host::Annotation& note : ReopenInNewProcess(report.outputs[0], folder.GetPath())) {
       json cells = json::array();
-      for (const host::AttachedFace& face : note.faces) {
-        EXPECT_LT(face.body, saved["bodies"].size());
-        cells.push_back({{"face", face.face + 1}});
-      }
-      for (const host::AttachedEdge& edge : note.edges) {
-        EXPECT_LT(edge.body, saved["bodies"].size());
-        cells.push_back({{"edge", edge.edge + 1}});
-      }
+      for (const host::AttachedFace& face : note.faces)
+        cells.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
+      for (const host::AttachedEdge& edge : note.edges)
+        cells.push_back({{"body", saved["bodies"].at(edge.body)["name"]}, {"edge", edge.edge + 1}});
       attached += cells.empty() ? 0 : 1;
       notes.push_back(cells);
     }
     const quilmora::test::RunResult info =
         quilmora::test::RunQuilmora({"info", real.path, "--json"});
     const json described = json::parse(info.out);
-    // A cell on a solid or a surface stands on a body of the host.
     const auto isBody = [&](const json& cell) {
-      return std::ranges::any_of(described.at("bodies"), [&](const json& body) {
-        return body["name"] == cell["body"] &&
-               (body["kind"] == "solid" || body["kind"] == "surface");
-      });
+      return std::ranges::any_of(saved["bodies"],
+                                 [&](const json& body) { return body["name"] == cell["body"]; });
     };
     json expected = json::array();
     for (const json& annotation : described.at("annotations"))
       if (annotation["kind"] == "text" || annotation["kind"] == "flag note") {
         json cells = json::array();
-        for (json cell : annotation["geometry"])
-          if (isBody(cell)) {
-            cell.erase("body");
-            cells.push_back(cell);
-          }
+        for (const json& cell : annotation["geometry"])
+          if (isBody(cell)) cells.push_back(cell);
         expected.push_back(cells);
       }
     EXPECT_EQ(notes, expected);
