@@ -50,7 +50,7 @@ int WireSense(const C5GeomContext& geometry, int bodyId, bool firstOnly) {
     for (const int child : geometry.GetLinks(body)) {
       if (geometry.GetType(child) != record_type::kWire) continue;
       const WireRecord* wire = geometry.Get<WireRecord>(child);
-      if (wire != nullptr && !wire->senses.empty()) sense = wire->senses.front();
+      if (wire != nullptr && wire->word) sense = *wire->word;
       if (firstOnly) break;
     }
     if (firstOnly && sense != 1) break;

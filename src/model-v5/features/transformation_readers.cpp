@@ -67,7 +67,8 @@ Answer<RotationAxis> AxisOfWire(const FeatureContext* context, const CC5SpecObje
   CC5Group* group =
       entities != nullptr ? entities->FindGroup(entities->FindScopeIdInGeometry(element)) : nullptr;
   if (group == nullptr) return A::Failed(FeatureStatus::kNoScope);
-  const auto edge = ReadWireEdgePoints(*group, {.takesPointsOnOneCurve = true});
+  const auto edge = ReadWireEdgePoints(
+      *group, {.takesPointsOnOneCurve = true, .endsAtAnUnplacedSurfacePoint = true});
   if (!edge.IsDone()) return A::Failed(edge.status);
   if (!*edge.value) return A::Failed(FeatureStatus::kAbsent);
   // Without two distinct points the edge gives no direction.

@@ -49,7 +49,7 @@ Answer<Vec3> FirstPointOf(CC5Group* group, FeatureEntities* entities) {
 }
 
 // A point record under an edge: none when its entity cannot be made, kAbsent when its place on
-// its curve or surface cannot be read.
+// its curve (or, as the walk says, its surface) cannot be read.
 Answer<std::optional<Vec3>> PointOfRecord(CC5Group& group, int record, WireEdgeWalk walk) {
   using A = Answer<std::optional<Vec3>>;
   if (group.GetGeometry().GetType(record) == record_type::kPointOnCurve &&
@@ -63,7 +63,8 @@ Answer<std::optional<Vec3>> PointOfRecord(CC5Group& group, int record, WireEdgeW
   }
   if (const auto* onSurface = dynamic_cast<const CC5PointOnSurface*>(point.get())) {
     if (onSurface->GetSurface() == nullptr) return A::Of(std::nullopt);
-    if (!onSurface->GetUV()) return A::Failed(kAbsent);
+    if (!onSurface->GetUV())
+      return walk.endsAtAnUnplacedSurfacePoint ? A::Failed(kAbsent) : A::Of(std::nullopt);
   }
   return A::Of(point->GetCoordinates());
 }
@@ -78,8 +79,8 @@ Answer<std::optional<WireEdgePoints>> ReadWireEdgePoints(CC5Group& group, WireEd
   for (const int wire : records.GetLinks(group.GetRecord())) {
     if (records.GetType(wire) != record_type::kWire) continue;
     // One sense word for the whole wire, as the edge references read it.
-    const auto* senses = records.Get<WireRecord>(wire);
-    const bool reversed = senses != nullptr && !senses->senses.empty() && senses->senses[0] == -1;
+    const auto* record = records.Get<WireRecord>(wire);
+    const bool reversed = record != nullptr && record->word == -1;
     for (const int edge : records.GetLinks(wire)) {
       if (records.GetType(edge) != record_type::kEdge) continue;
       WireEdgePoints read{.reversed = reversed};

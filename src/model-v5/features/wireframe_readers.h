@@ -16,9 +16,12 @@ struct WireEdgeWalk {
   // Whether points on a single curve count; those on several curves, on a surface and free
   // points always do.
   bool takesPointsOnOneCurve = false;
+  // Whether a point on a surface whose place cannot be read ends the walk; otherwise it is skipped.
+  bool endsAtAnUnplacedSurfacePoint = false;
 };
 // Of the first edge under the wires of the group's record that the walk accepts; none without an
-// edge, kAbsent when the place of a point on a curve or a surface cannot be read.
+// edge, kAbsent when the place of a point on a curve (or, as the walk says, a surface) cannot be
+// read.
 Answer<std::optional<WireEdgePoints>> ReadWireEdgePoints(CC5Group& group, WireEdgeWalk walk);
 // The unit vector from the first point towards the second, turned with the wire; none without two
 // distinct points.

@@ -60,7 +60,9 @@ WireRecord C5GeomDecodeWire(RecordCursor& in) {
   wire.senses.resize(in.CheckCount(C5FileDecodeTag(in), 2 * kShortSize));
   for (int& sense : wire.senses) {
     sense = in.I16();
-    sense *= in.I16();
+    const int second = in.I16();
+    if (!wire.word) wire.word = second;
+    sense *= second;
   }
   return wire;
 }

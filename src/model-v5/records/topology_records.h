@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/transform.h"
@@ -16,7 +17,9 @@ struct BodyRecord {
 };
 
 struct WireRecord {
-  std::vector<int> senses;  // Of each edge's curve along the wire.
+  std::vector<int> senses;  // Of each edge's curve along the wire: the product of its pair.
+  // The second value of the first pair alone, which references to the wire read as its sense.
+  std::optional<int> word;
 };
 
 struct FaceRecord {

@@ -100,8 +100,9 @@ class References : public FeatureTreeTest {
     return stream_.Add(kVertex, {stream_.Add(kMacroPoint, {point}).id}).id;
   }
   // A straight edge, in a wire that runs along it or against it. Its line's curve has no
-  // derivative unless it is given a scale.
-  int AddWire(Vec3 from, Vec3 to, int sense, int* edgeId = nullptr, double scale = 0) {
+  // derivative unless it is given a scale. The sense is the second value of the wire's pair.
+  int AddWire(Vec3 from, Vec3 to, int sense, int* edgeId = nullptr, double scale = 0,
+              int firstOfPair = 1) {
     const Vec3 along = to - from;
     const int line = stream_.Add(kLine)
                          .Doubles({from.x, from.y, from.z, along.x, along.y, along.z, scale, 0, 1})
@@ -113,7 +114,7 @@ class References : public FeatureTreeTest {
     const int edge =
         stream_.Add(kEdge, {map, AddVertex(from), AddVertex(to), point(0), point(1)}).id;
     if (edgeId != nullptr) *edgeId = edge;
-    return stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id;
+    return stream_.Add(kWire, {edge}).Count(1).Shorts({firstOfPair, sense}).id;
   }
 
   // A reference that the naming stream records with one node for each cell, in a result of its
@@ -420,6 +421,14 @@ TEST_F(References, ADirectionWithoutACurveRunsThroughItsEdgesOwnPoints) {
   } cases[] = {
       {"points on its line", body({edge({onLine(0), onLine(1)})}, {1, 1}), kDone, {0, 0, 1}},
       {"a wire against its edge", body({edge({onLine(0), onLine(1)})}, {1, -1}), kDone, {0, 0, -1}},
+      {"the word is the pair's second value, whatever the first says",
+       body({edge({onLine(0), onLine(1)})}, {-1, -1}),
+       kDone,
+       {0, 0, -1}},
+      {"a first value against a word along the edge",
+       body({edge({onLine(0), onLine(1)})}, {-1, 1}),
+       kDone,
+       {0, 0, 1}},
       {"an edge without points, then one with them, one sense word for both",
        body({edge({}), edge({onLine(1), onLine(0)})}, {1, 1, 1, -1}),
        kDone,
@@ -429,10 +438,10 @@ TEST_F(References, ADirectionWithoutACurveRunsThroughItsEdgesOwnPoints) {
        kDone,
        {0, 0, 0}},
       {"points on a plane", body({edge({onPlane(0, 0), onPlane(0, 2)})}, {1, 1}), kDone, {0, 1, 0}},
-      {"a point on a plane whose place cannot be read",
-       body({edge({onLine(0), unplacedOnPlane})}, {1, 1}),
-       kAbsent,
-       {}},
+      {"a point on a plane whose place cannot be read is skipped",
+       body({edge({unplacedOnPlane, onLine(0)})}, {1, 1}),
+       kDone,
+       {0, 0, 0}},
       {"a single point", body({edge({onLine(0)})}, {1, 1}), kDone, {0, 0, 0}},
       {"no wire",
        stream_.Add(kBody, {stream_.Add(kVertexDomain, {start}).id}).id,
@@ -471,6 +480,8 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
     return stream_.Add(kPoint).Doubles({point.x, point.y, point.z}).id;
   };
   const int unplaced = stream_.Add(kPointOnCurves, {map}).Count(0).id;
+  const int plane = stream_.Add(kPlane).Doubles({0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, -9, 9, -9, 9}).id;
+  const int unplacedOnPlane = stream_.Add(kPointOnSurface, {plane}).id;
   const auto onOneCurve = [&](double t) {
     return stream_.Add(kPointOnCurve, {map}).Doubles({t}).Ints({1}).id;
   };
@@ -488,6 +499,11 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
       {"a wire against its edge", body(onLine(0), onLine(1), -1), kDone, {0, 0, -1}, {1, 1, 1}},
       {"free points", body(at({2, 0, 0}), at({2, 3, 0}), 1), kDone, {0, 1, 0}, {2, 0, 0}},
       {"a point whose place cannot be read", body(onLine(0), unplaced, 1), kAbsent, {}, {}},
+      {"a point on a plane whose place cannot be read",
+       body(unplacedOnPlane, onLine(0), 1),
+       kAbsent,
+       {},
+       {}},
       {"a point on one curve", body(onOneCurve(0), at({1, 1, 7}), 1), kDone, {0, 0, 1}, {1, 1, 1}},
       {"two equal points", body(at({2, 0, 0}), at({2, 0, 0}), 1), kAbsent, {}, {}},
       {"a wire without an edge",
@@ -520,9 +536,10 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
 // About an edge reference: the tangent at the middle of its segment, turned where the wire that
 // the reference names runs against the edge.
 TEST_F(References, ARotationAboutAnEdgeTurnsWithTheEdgesSense) {
-  const auto rotation = [&](int sense) {
+  const auto rotation = [&](int sense, int firstOfPair = 1) {
     int edge = 0;
-    const int body = stream_.Add(kBody, {AddWire({1, 2, 3}, {1, 2, 6}, sense, &edge, 1)}).id;
+    const int body =
+        stream_.Add(kBody, {AddWire({1, 2, 3}, {1, 2, 6}, sense, &edge, 1, firstOfPair)}).id;
     const Ref reference = AddReference(kFeatureRedge, "FeatureREDGE", kPartBody, {edge}, body);
     const Ref node = tree_.Add(spec_type::kGsmRotate, "Rotate", kPartBody);
     tree_.Set(node, "Axis", Refs{reference});
@@ -530,11 +547,15 @@ TEST_F(References, ARotationAboutAnEdgeTurnsWithTheEdgesSense) {
   };
   const auto [along, alongBody] = rotation(1);
   const auto [against, againstBody] = rotation(-1);
+  // The sense is the second value of the wire's pair alone.
+  const auto [againstBoth, againstBothBody] = rotation(-1, -1);
+  const auto [alongSecond, alongSecondBody] = rotation(1, -1);
   Load();
-  faces_.AddGroup(alongBody);
-  faces_.AddGroup(againstBody);
+  for (const int body : {alongBody, againstBody, againstBothBody, alongSecondBody})
+    faces_.AddGroup(body);
 
-  for (const auto& [node, z] : {std::pair{along, 3.0}, std::pair{against, -3.0}}) {
+  for (const auto& [node, z] : {std::pair{along, 3.0}, std::pair{against, -3.0},
+                                std::pair{againstBoth, -3.0}, std::pair{alongSecond, 3.0}}) {
     const Answer<RotationAxis> axis = CC5Rotate(Reader(node)).GetAxis();
     ASSERT_TRUE(axis.IsDone()) << z;
     EXPECT_EQ(axis.value->direction, (Vector3{0, 0, z}));
