@@ -528,10 +528,11 @@ Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {
   using A = Answer<std::vector<KnowledgeParameter>>;
   const auto nodes = GetParameterNodes(all);
   if (!nodes.IsDone()) return A::Failed(nodes.status);
+  // One entry for every collected literal, so that positions are the collected indices: one
+  // without a value keeps its name alone.
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value)
-    if (Answer<KnowledgeParameter> read = ReadHoleParameter(*literal); read.IsDone())
-      parameters.push_back(std::move(*read.value));
+    parameters.push_back(std::move(*ReadHoleParameter(*literal).value));
   return A::Of(std::move(parameters));
 }
 
@@ -542,7 +543,6 @@ Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters(bool all) const
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value) {
     Answer<KnowledgeParameter> read = ReadHoleParameter(*literal);
-    if (!read.IsDone()) continue;
     // A thread's list of values, once declared, is all its values: an empty one gives none.
     if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");
         list != nullptr && list->value.GetCount() == 0)
@@ -722,7 +722,8 @@ Answer<CC5Shape> CC5Pattern::GetOrigin() const {
 
 Answer<MirroredBody> CC5Mirror::GetMirroredBody() const {
   using A = Answer<MirroredBody>;
-  if (node_ == nullptr) return A::Failed(FeatureStatus::kNoNode);
+  // Without a node, as without an input body, there is nothing to mirror.
+  if (node_ == nullptr) return A::Failed(FeatureStatus::kAbsent);
   const CC5SpecAttribute* list = node_->FindAttribute("ListSpec");
   if (list == nullptr) return A::Failed(FeatureStatus::kMissing);
   if (!list->value.Objects().empty()) return A::Of({});

@@ -252,6 +252,8 @@ TEST_F(FeatureReaders, ATaperAngleAndACounterboreTakeTheirTolerancesOneByOne) {
 
 TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   const Ref thread = tree_.Add({catalog::kPartDesign, 63}, "Thread", kPartBody);
+  // Without a value it keeps its place, named.
+  tree_.AddLiteral(kLength, "Unset", thread, std::monostate{}, 0);
   const Ref listed = Length(thread, "Diameter", 6.0);
   tree_.Set(listed, "ListOfValues", std::vector<double>{});
   const Ref hole = tree_.Add(spec_type::kHole, "Hole", kPartBody);
@@ -260,9 +262,11 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
 
   const std::vector<KnowledgeParameter> threads =
       CC5Thread(*Create(thread)).GetParameters().value.value();
-  ASSERT_EQ(threads.size(), 1u);
-  EXPECT_EQ(threads[0].kind, ParameterKind::kReal);
+  ASSERT_EQ(threads.size(), 2u);
+  EXPECT_EQ(threads[0].name, "Unset");
   EXPECT_TRUE(threads[0].values.empty());
+  EXPECT_EQ(threads[1].kind, ParameterKind::kReal);
+  EXPECT_TRUE(threads[1].values.empty());
   // A hole keeps its value, and reads a boolean as the integer that is stored.
   const std::vector<KnowledgeParameter> holes =
       CC5Hole(*Create(hole)).GetParameters().value.value();
@@ -300,6 +304,8 @@ TEST_F(FeatureReaders, AHoleParameterTakesItsKindFromItsType) {
       {kLength, "Odd", 7, std::monostate{}, 0, "Odd", ParameterKind::kInteger, Values{}},
       {kBoolean, "Flag", 2, std::monostate{}, 0, "Flag", ParameterKind::kInteger, Values{2}},
   };
+  // Without a value it is named, and absent; it keeps its place in the list.
+  const Ref unset = tree_.AddLiteral(kLength, "Unset", hole, std::monostate{}, 3);
   for (const auto& row : cases) {
     const Ref literal = tree_.AddLiteral(row.type, row.name, hole, row.value, row.instance);
     if (!std::holds_alternative<std::monostate>(row.choices))
@@ -307,15 +313,15 @@ TEST_F(FeatureReaders, AHoleParameterTakesItsKindFromItsType) {
     // What a hole's parameter gives has no place for a tolerance.
     tree_.Set(literal, "Tolerance", std::vector<double>{-0.1, 0.1});
   }
-  // Without a value it is named, and absent; the list leaves it out.
-  const Ref unset = tree_.AddLiteral(kLength, "Unset", hole, std::monostate{}, 3);
   const std::vector<KnowledgeParameter> read = CC5Hole(*Create(hole)).GetParameters().value.value();
-  ASSERT_EQ(read.size(), std::size(cases));
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    EXPECT_EQ(read[i].name, cases[i].expectedName) << i;
-    EXPECT_EQ(read[i].kind, cases[i].kind) << i;
-    EXPECT_EQ(read[i].values, cases[i].values) << i;
-    EXPECT_FALSE(read[i].tolerance) << i;
+  ASSERT_EQ(read.size(), std::size(cases) + 1);
+  EXPECT_EQ(read[0].name, "Unset.3");
+  EXPECT_TRUE(read[0].values.empty());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(read[i + 1].name, cases[i].expectedName) << i;
+    EXPECT_EQ(read[i + 1].kind, cases[i].kind) << i;
+    EXPECT_EQ(read[i + 1].values, cases[i].values) << i;
+    EXPECT_FALSE(read[i + 1].tolerance) << i;
   }
   const Answer<KnowledgeParameter> absent = ReadHoleParameter(*Node(unset));
   EXPECT_EQ(absent.status, FeatureStatus::kAbsent);
@@ -479,6 +485,10 @@ TEST_F(FeatureReaders, AMirrorAndACircularPatternTellWhatTheyLackByStatus) {
     EXPECT_EQ(body.value->reader ? body.value->reader->GetNode() : nullptr, row.input)
         << row.node.id;
   }
+  // Without a node, as without an input, there is nothing to mirror.
+  const std::optional<CC5Shape> some = Create(ofFeatures);
+  const CC5Shape nodeless(nullptr, some->GetKind(), nullptr);
+  EXPECT_EQ(CC5Mirror(nodeless).GetMirroredBody().status, FeatureStatus::kAbsent);
 
   const CC5Pattern plain(*Create(plainPattern));
   EXPECT_EQ(plain.GetOrigin().status, FeatureStatus::kDone);
