@@ -149,6 +149,7 @@ TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
     };
     std::unique_ptr<CC5TPSShape> capture =
         CreateShape(*part.annotations.Block().FindDataObjectById(50), blocks);
+    ASSERT_NE(dynamic_cast<const CC5TPSCaptureInside*>(capture.get()), nullptr);
     int count = 0;
     ASSERT_EQ(AsCapture(capture).GetAnnotationCount(count), status::kDone);
     ASSERT_EQ(count, 1);
@@ -163,6 +164,7 @@ TEST(Capture, ShowsTheAnnotationsOfTheLinkedPartsThatItsTableNames) {
     if (row.status != status::kDone) continue;
     // The shape lives on with the part it was read from, once the capture has gone.
     capture.reset();
+    ASSERT_NE(shown, nullptr);
     std::optional<std::string> name;
     EXPECT_EQ(shown->GetName(name), status::kDone);
     EXPECT_EQ(name, "Text.7");
