@@ -8,6 +8,7 @@
 #include "model-v5/entities/solid_topology.h"
 #include "reader-v5/geometry/face_tracer.h"
 #include "reader-v5/geometry/face_trimming.h"
+#include "reader-v5/geometry/surface_exporters.h"
 
 namespace quilmora::reader {
 namespace {
@@ -133,6 +134,20 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
     EXPECT_TRUE(traces.box == face->GetParameterBox());
     face->SetParameterBox(traces.box);
     EXPECT_EQ(Describe(MakeSheet(*face, {.check = true, .repair = true}, curves, &traces)), wanted);
+  }
+}
+
+// The last surface a face is trimmed on is its own block, in the face's parameters.
+TEST_F(FaceTrimming, AFacesBlockStandsForItsSurface) {
+  const int plane = AddPlane();
+  v5::CC5Skin& skin = Load({AddDisc(plane), AddDisc(Add(kFillet, {plane}))});
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i);
+    const std::optional<KernelSurface> made = MakeMergedBlockSurface(*face);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isFitted);
+    EXPECT_TRUE(Matches(*made, *face->GetSurface(), *face->GetParameterBox()));
   }
 }
 

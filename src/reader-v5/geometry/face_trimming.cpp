@@ -719,7 +719,10 @@ FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
   if (box->u.Length() == 0 || box->v.Length() == 0) return without({Outcome::kNoArea});
 
   FaceSheet made{Outcome::kNoSurface};
-  for (const auto make : {MakeSurface, MakeSurfaceByConversion}) {
+  // The exact surface, else the converted one, else the face's block with its collapsed sides
+  // merged. A converted surface is what the first step already gave when it was fitted.
+  enum Step { kExact, kConverted, kBlock, kDone };
+  for (Step step = kExact; step != kDone;) {
     // What was made ahead lies before the mark, and goes as Trim's curves do.
     std::vector<PK_ENTITY_t> madeAhead;
     bool isKept = false;
@@ -733,10 +736,15 @@ FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
       surface = first->surface;
       madeAhead.push_back(surface->tag);
       for (const TrimCurve& trim : first->curves) madeAhead.push_back(trim.curve.tag);
+    } else if (step == kBlock) {
+      surface = MakeMergedBlockSurface(face);
     } else {
-      surface = make(*given, *box);
+      surface = step == kExact ? MakeSurface(*given, *box) : MakeSurfaceByConversion(*given, *box);
     }
-    if (!surface) break;
+    step = step == kExact && surface && !surface->isFitted ? kConverted
+           : step == kBlock                                ? kDone
+                                                           : kBlock;
+    if (!surface) continue;
     made = Trim(face, *surface, checks, curves, traces, first);
     ahead.reset();
     if (made.outcome == Outcome::kNotTrimmed && checks.Any())
@@ -752,7 +760,7 @@ FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
       mark.Commit();
       isKept = true;
     }
-    if (made.outcome != Outcome::kNotTrimmed || surface->isFitted) break;
+    if (made.outcome != Outcome::kNotTrimmed) break;
   }
   return made;
 } catch (const std::runtime_error&) {

@@ -54,4 +54,11 @@ std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surfa
   return FitToSamples(surface, box);
 }
 
+std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face) {
+  const v5::CC5Surface* surface = face.GetSurface();
+  const std::optional<UvBox> box = face.GetParameterBox();
+  if (!surface || !box) return std::nullopt;
+  return Checked(PolyBlockSurface(face, true).surface, *surface, *box);
+}
+
 }  // namespace quilmora::reader

@@ -7,6 +7,10 @@
 
 #include "model-v5/entities/surface.h"
 
+namespace quilmora::v5 {
+class CC5Face;
+}
+
 namespace quilmora::reader {
 
 struct KernelSurface {
@@ -28,5 +32,8 @@ std::optional<KernelSurface> MakeSurface(const v5::CC5Surface& surface, const Uv
 // Always fitted.
 std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surface,
                                                      const UvBox& box);
+// The face's own block with its collapsed sides merged, for a face neither of those trims. Empty
+// unless it proves to be the face's surface.
+std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face);
 
 }  // namespace quilmora::reader
