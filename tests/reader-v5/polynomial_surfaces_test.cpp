@@ -6,6 +6,7 @@
 #include "model-v5/container/file.h"
 #include "model-v5/entities/face.h"
 #include "model-v5/entities/part_entities.h"
+#include "reader-v5/exporters/fillet_skin.h"
 #include "reader-v5/exporters/polynomial_surfaces.h"
 #include "reader-v5/geometry/surface_exporters.h"
 #include "support/corpus.h"
@@ -247,7 +248,7 @@ TEST_F(PolynomialSurfaces, ABlockWhoseCornersMeetIsDegenerateAndMayMergeItsSides
 // The faces of real parts whose surfaces have no exact kernel form are made from their blocks.
 TEST_F(PolynomialSurfaces, RealFacesWithoutAnExactFormTakeTheirBlocks) {
   SKIP_WITHOUT_CORPUS();
-  int sampled = 0, converted = 0;
+  int sampled = 0, converted = 0, skinned = 0;
   for (const test::CorpusCase& item : test::CorpusCases("part")) {
     v5::C5File file;
     ASSERT_EQ(file.Open(item.path), 0) << file.GetError();
@@ -268,12 +269,17 @@ TEST_F(PolynomialSurfaces, RealFacesWithoutAnExactFormTakeTheirBlocks) {
       ASSERT_TRUE(made);
       EXPECT_TRUE(Matches(*made, *surface, *box));
       ++(isFillet ? sampled : converted);
+      // A skin that is not the fillet gives way to the samples.
+      if (const std::optional<KernelSurface> skin = MakeSkinnedSurface(*surface, *box))
+        skinned += Matches(*skin, *surface, *box);
     }
   }
   EXPECT_GT(sampled, 0);
   EXPECT_GT(converted, 0);
+  EXPECT_GT(skinned, 0);
   RecordProperty("sampled", sampled);
   RecordProperty("converted", converted);
+  RecordProperty("skinned", skinned);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "nurbs/error.h"
 #include "nurbs/sample_fit.h"
+#include "reader-v5/exporters/fillet_skin.h"
 #include "reader-v5/exporters/polynomial_surfaces.h"
 #include "reader-v5/geometry/curve_splines.h"
 #include "reader-v5/geometry/surface_exporters.h"
@@ -46,9 +47,12 @@ std::optional<KernelSurface> Checked(std::optional<KernelSurface> made,
 
 std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surface,
                                                      const UvBox& box) {
-  // A constant-radius fillet is sampled first, with its derivatives.
-  if (surface.GetGeometricType() == v5::record_type::kFilletCR)
+  // A constant-radius fillet is skinned through its sections first, else sampled with its
+  // derivatives.
+  if (surface.GetGeometricType() == v5::record_type::kFilletCR) {
+    if (auto skinned = Checked(MakeSkinnedSurface(surface, box), surface, box)) return skinned;
     if (auto sampled = Checked(MakeSampledSurface(surface, box), surface, box)) return sampled;
+  }
   if (auto converted = Checked(ConvertSurface(surface, box).surface, surface, box))
     return converted;
   return FitToSamples(surface, box);
