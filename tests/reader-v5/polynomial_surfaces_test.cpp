@@ -141,22 +141,21 @@ TEST_F(PolynomialSurfaces, ABlockThatIsNotReproducedIsReadAgainAndThenTakenAsABS
   poly::PatchBlock flatApart = whole;
   flatApart.patches[1].At(0, 0).x += 0.5;
   const auto any = [](Vec2 uv) { return v5::SurfacePoint{.point = {uv.x, uv.y, 0}}; };
-  {
-    SCOPED_TRACE("right the second time");
-    GivenSurface surface(part_, any, {apart, whole});
+  // Made again once; when the second block is wrong too, the B-spline route takes it, where the
+  // later patch gives the points that the two share.
+  const struct {
+    const char* name;
+    std::vector<poly::PatchBlock> blocks;
+    double height;
+  } cases[] = {{"right the second time", {apart, whole}, 0},
+               {"wrong both times: through the B-spline", {apart}, 0.5}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    GivenSurface surface(part_, any, row.blocks);
     const Conversion made = ConvertSurface(surface, surface.GetLimits());
     EXPECT_EQ(surface.blocksMade, 2);
     ASSERT_TRUE(made.surface);
-    EXPECT_LT(Distance(KernelPoint(*made.surface, {5000, 500}), {5000, 500, 0}), 1e-9);
-  }
-  {
-    SCOPED_TRACE("wrong both times: through the B-spline");
-    GivenSurface surface(part_, any, {apart});
-    const Conversion made = ConvertSurface(surface, surface.GetLimits());
-    EXPECT_EQ(surface.blocksMade, 2);
-    ASSERT_TRUE(made.surface);
-    // The later patch gives the points that the two share.
-    EXPECT_LT(Distance(KernelPoint(*made.surface, {5000, 500}), {5000, 500, 0.5}), 1e-9);
+    EXPECT_LT(Distance(KernelPoint(*made.surface, {5000, 500}), {5000, 500, row.height}), 1e-9);
   }
   {
     SCOPED_TRACE("wrong both times and flat: no B-spline either");

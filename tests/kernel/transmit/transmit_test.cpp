@@ -38,6 +38,15 @@ PK_ERROR_code_t TryReceive(const std::string& file) {
   return code;
 }
 
+// A file that reads whole is refused, and says why, once one text in it is changed.
+void ExpectRefusedOnceChanged(const std::string& sound, const std::string& from,
+                              const std::string& to, std::string_view reason) {
+  EXPECT_OK(TryReceive(sound));
+  EXPECT_EQ(TryReceive(ReplaceAll(sound, from, to)), PK_ERROR_corrupt_file);
+  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find(reason), std::string_view::npos)
+      << PK_ERROR_ask_last_message();
+}
+
 TEST_F(Transmit, KeepsStructurePlacesNamesAndColours) {
   const std::string name = "Gehäuse \\ 歯車?\n" + std::string(90, ' ') + "x";
   const PK_BODY_t block = Block({1, 2, 3});
@@ -278,11 +287,7 @@ TEST_F(Transmit, RefusesAnEdgeThatLeavesTheSizeBoxBetweenItsEnds) {
   std::string sound = ReplaceAll(Transmitted({Sheet(Plane({}), {sides})}), "\n", "");
   sound.erase(0, sound.find("T51 :"));
   ASSERT_NE(sound.find(" .5 .2 "), std::string::npos) << sound;
-  EXPECT_OK(TryReceive(sound));
-  EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 .2 ", " .5 -9e5 ")), PK_ERROR_corrupt_file);
-  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("leaves the size box"),
-            std::string_view::npos)
-      << PK_ERROR_ask_last_message();
+  ExpectRefusedOnceChanged(sound, " .5 .2 ", " .5 -9e5 ", "leaves the size box");
 }
 
 // A damaged vertex of one fin's curve takes it away from its partner, while the ends of both
@@ -299,11 +304,7 @@ TEST_F(Transmit, RefusesAnEdgeWhoseFinsPartBetweenItsEnds) {
   sound.erase(0, sound.find("T51 :"));
   ASSERT_NE(sound.find(" .5 0 "), std::string::npos) << sound;
   ASSERT_EQ(sound.find(" .5 0 "), sound.rfind(" .5 0 ")) << sound;
-  EXPECT_OK(TryReceive(sound));
-  EXPECT_EQ(TryReceive(ReplaceAll(sound, " .5 0 ", " .5 .3 ")), PK_ERROR_corrupt_file);
-  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("parts from its partner"),
-            std::string_view::npos)
-      << PK_ERROR_ask_last_message();
+  ExpectRefusedOnceChanged(sound, " .5 0 ", " .5 .3 ", "parts from its partner");
 }
 
 // The same vertex, where damage put it before the body was written: a transmit that checks writes

@@ -122,14 +122,19 @@ class TypesAsked : public v5::CC5ExportEntityCreator {
   };
 };
 
+// A part of two clouds: a scan of three points, and a mesh of four facets.
+void SaveAScanAndItsFacets(TestPart& part) {
+  ASSERT_GT(CQNRCloudOfPoint().CreateEntity({kScan}, "Scan"), 0);
+  ASSERT_GT(CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets"), 0);
+  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+}
+
 // A cloud's point sets are walked only beside a mesh of the cloud; a link of another kind is no
 // member.
 TEST(Clouds, WalkPointsOnlyBesideAMesh) {
   using namespace v5::entity_type;
   TestPart part(16);
-  ASSERT_GT(CQNRCloudOfPoint().CreateEntity({kScan}, "Scan"), 0);
-  ASSERT_GT(CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets"), 0);
-  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(SaveAScanAndItsFacets(part));
 
   const auto opened = v5::C5GetManager().OpenPart(part.Path().string());
   ASSERT_NE(opened.document, nullptr);
@@ -156,9 +161,7 @@ TEST(Clouds, WalkPointsOnlyBesideAMesh) {
 TEST(Clouds, GiveTheDefaultVisualColoursOfTheirKinds) {
   using namespace v5::entity_type;
   TestPart part(16);
-  ASSERT_GT(CQNRCloudOfPoint().CreateEntity({kScan}, "Scan"), 0);
-  ASSERT_GT(CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets"), 0);
-  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(SaveAScanAndItsFacets(part));
 
   for (const bool visu : {true, false}) {
     SCOPED_TRACE(visu);
