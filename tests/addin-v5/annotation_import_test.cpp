@@ -8,12 +8,15 @@
 
 #include "addin-v5/import/annotations.h"
 #include "addin-v5/import/import_run.h"
+#include "host/document_base.h"
 #include "host/host.h"
+#include "host/kernel_parts.h"
 #include "os/files.h"
 #include "recording.h"
 #include "shapes.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_session.h"
 
 namespace quilmora::addin_v5 {
 namespace {
@@ -428,22 +431,30 @@ TEST(AnnotationImport, NotesOfRealPartsAreAttachedToTheCellsUnderThem) {
     const host::RunReport report = ImportAnnotated(real.path, folder);
     ASSERT_EQ(report.outputs.size(), 1u);
     const json saved = json::parse(quilmora::test::ReadText(report.outputs[0]));
+    const quilmora::test::RunResult info =
+        quilmora::test::RunQuilmora({"info", real.path, "--json"});
+    const json described = json::parse(info.out);
+    // The host renames its bodies after their first faces' features; each keeps the name that
+    // the transmit file gave it in its own transmit text, and `info` goes by that name.
+    json bodies = json::array();
+    {
+      translation::KernelSession session;
+      ASSERT_TRUE(session.StartKernelSession());
+      for (const json& body : saved.at("bodies"))
+        bodies.push_back(host::EntityName(host::BodyFromText(body.at("transmit"))));
+    }
     json notes = json::array();
     for (const host::Annotation& note : ReopenInNewProcess(report.outputs[0], folder.GetPath())) {
       json cells = json::array();
       for (const host::AttachedFace& face : note.faces)
-        cells.push_back({{"body", saved["bodies"].at(face.body)["name"]}, {"face", face.face + 1}});
+        cells.push_back({{"body", bodies.at(face.body)}, {"face", face.face + 1}});
       for (const host::AttachedEdge& edge : note.edges)
-        cells.push_back({{"body", saved["bodies"].at(edge.body)["name"]}, {"edge", edge.edge + 1}});
+        cells.push_back({{"body", bodies.at(edge.body)}, {"edge", edge.edge + 1}});
       attached += cells.empty() ? 0 : 1;
       notes.push_back(cells);
     }
-    const quilmora::test::RunResult info =
-        quilmora::test::RunQuilmora({"info", real.path, "--json"});
-    const json described = json::parse(info.out);
     const auto isBody = [&](const json& cell) {
-      return std::ranges::any_of(saved["bodies"],
-                                 [&](const json& body) { return body["name"] == cell["body"]; });
+      return std::ranges::find(bodies, cell["body"]) != bodies.end();
     };
     json expected = json::array();
     for (const json& annotation : described.at("annotations"))

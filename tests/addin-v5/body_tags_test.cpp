@@ -20,7 +20,7 @@ TEST(BodyTags, NameHideAndTintBodies) {
   host::Body* pin = part.AddKernelBody(examples::Cylinder(2, 30));
   host::Body* twin = part.AddKernelBody(examples::Sphere(5));
   const std::string twinName = twin->GetName();
-  // Named by its file: its first face names only the feature that made that face.
+  // A body that its file named takes its first face's name too.
   host::Body* housing = part.AddKernelBody(examples::Named(examples::Cylinder(3, 3), "Housing"));
   housing->GetFaces()[0]->SetModelName("QNR:V0-EdgeFillet.1");
   shaft->GetFaces()[0]->SetModelName("QNR:V0|T128-Shaft");
@@ -42,7 +42,7 @@ TEST(BodyTags, NameHideAndTintBodies) {
   EXPECT_EQ(twin->GetName(), twinName);
   EXPECT_NEAR(twin->GetFaces()[0]->GetMaterialPropertyValues().value()[host::kTransparency],
               10 / 255.0, 1e-12);
-  EXPECT_EQ(housing->GetName(), "Housing");
+  EXPECT_EQ(housing->GetName(), "EdgeFillet.1");
   EXPECT_FALSE(housing->Visible());
   // The features follow their bodies' new names.
   std::vector<std::string> features;
@@ -51,6 +51,8 @@ TEST(BodyTags, NameHideAndTintBodies) {
     features.push_back(feature->GetName());
   EXPECT_NE(std::ranges::find(features, "Shaft"), features.end());
   EXPECT_NE(std::ranges::find(features, "Pin_1"), features.end());
+  EXPECT_NE(std::ranges::find(features, "EdgeFillet.1"), features.end());
+  EXPECT_EQ(std::ranges::find(features, "Housing"), features.end());
 }
 
 }  // namespace

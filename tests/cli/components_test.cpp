@@ -1,12 +1,18 @@
 // components_test.cpp: where a product's components are looked for once the files have moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "../reader-v5/documents.h"
 #include "held_documents.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "translation/kernel_calls.h"
+#include "translation/kernel_session.h"
+#include "translation/tree/visual_attributes.h"
 #include "writer-v5/api/module.h"
 
 namespace quilmora {
@@ -170,8 +176,6 @@ std::vector<std::string> BodyNames(const os::Path& document) {
   return names;
 }
 
-// A real part's first face names the feature that made it, not its body: the host's part takes
-// the body names that the transmit file gives, and its export writes them back.
 // A transmit file carries each part's and product's properties, those that a user added among
 // them, on the part that stands for it; a part imported alone, on each of its bodies.
 TEST_F(Roads, APartsPropertiesComeBackThroughTheTransmitFile) {
@@ -218,7 +222,56 @@ TEST_F(Roads, APartsPropertiesComeBackThroughTheTransmitFile) {
             std::string::npos);
 }
 
-TEST_F(Roads, RealPartsKeepTheirBodyNamesThroughTheHost) {
+// The names that the host's part gives its solids and sheets: each takes the name after the last
+// '-' of its first face's name, '@' made '_', unless an earlier body took it; else it keeps the
+// name that the transmit file gave it.
+std::vector<std::string> FirstFaceBodyNames(const os::Path& transmit) {
+  translation::KernelSession session;
+  EXPECT_TRUE(session.StartKernelSession());
+  std::vector<std::string> names;
+  std::set<std::string> given;
+  std::vector<PK_PART_t> parts =
+      translation::AskList(PK_PART_receive, transmit.c_str(), PK_transmit_format_text);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const PK_PART_t part = parts[i];
+    if (translation::Ask<PK_CLASS_t>(PK_ENTITY_ask_class, part) != PK_CLASS_body) {
+      for (const PK_INSTANCE_t instance : translation::AskList(PK_ASSEMBLY_ask_instances, part))
+        parts.push_back(translation::Ask<PK_INSTANCE_sf_t>(PK_INSTANCE_ask, instance).part);
+      continue;
+    }
+    if (translation::Ask<PK_BODY_type_t>(PK_BODY_ask_type, part) == PK_BODY_type_wire) continue;
+    std::string name = translation::GetVisualAttributes(part).name;
+    const std::vector<PK_FACE_t> faces = translation::AskList(PK_BODY_ask_faces, part);
+    const std::string first = faces.empty() ? "" : translation::GetVisualAttributes(faces[0]).name;
+    if (const std::size_t hyphen = first.rfind('-');
+        hyphen != std::string::npos && hyphen + 1 < first.size()) {
+      std::string featured = first.substr(hyphen + 1);
+      std::ranges::replace(featured, '@', '_');
+      if (given.insert(featured).second) name = featured;
+    }
+    names.push_back(name);
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// The host's part as it saved it: the names of all its bodies, and of those shown.
+std::pair<std::vector<std::string>, std::vector<std::string>> HostBodyNames(const os::Path& part) {
+  std::vector<std::string> all, shown;
+  const nlohmann::json document = nlohmann::json::parse(test::ReadText(part));
+  for (const nlohmann::json& body : document.at("bodies")) {
+    all.push_back(body.at("name"));
+    if (!body.at("hidden").get<bool>()) shown.push_back(body.at("name"));
+  }
+  std::ranges::sort(all);
+  std::ranges::sort(shown);
+  return {all, shown};
+}
+
+// The host names each body after the feature that its first face names, not after the body the
+// file had; its export writes those names back. A sheet whose name the written document already
+// holds for its solids' body is numbered, as the command's road numbers it.
+TEST_F(Roads, RealPartsTakeTheirFirstFacesNamesThroughTheHost) {
   SKIP_WITHOUT_CORPUS();
   std::vector<test::CorpusCase> some;
   const std::vector<test::CorpusCase> parts = test::CorpusCases("part");
@@ -233,15 +286,22 @@ TEST_F(Roads, RealPartsKeepTheirBodyNamesThroughTheHost) {
         RunQuilmora({"host", "import", real.path, "-o", work / "host", "--answer", "no"}).exitCode,
         1);
     const std::string stem = real.path.stem().native();
+    const os::Path saved = work / "host" / stem / (stem + ".sldprt");
+    const auto [all, shown] = HostBodyNames(saved);
+    EXPECT_EQ(all, FirstFaceBodyNames(transmit));
     const os::Path back = work / "back.CATPart";
-    ASSERT_NE(RunQuilmora({"host", "export", work / "host" / stem / (stem + ".sldprt"), "-o", back,
-                           "--answer", "no"})
-                  .exitCode,
-              1);
-    // As the command's road writes them, which tells sheets of one name apart as V5 must.
-    const os::Path command = work / "command.CATPart";
-    ASSERT_NE(RunQuilmora({"export", transmit, "-o", command}).exitCode, 1);
-    EXPECT_EQ(BodyNames(back), BodyNames(command));
+    ASSERT_NE(RunQuilmora({"host", "export", saved, "-o", back, "--answer", "no"}).exitCode, 1);
+    const std::vector<std::string> written = BodyNames(back);
+    ASSERT_EQ(written.size(), shown.size());
+    for (const std::string& name : written) {
+      const std::size_t numbered = name.rfind('_');
+      const bool isNumbered = numbered != std::string::npos && numbered + 1 < name.size() &&
+                              std::ranges::all_of(name.substr(numbered + 1),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+      EXPECT_TRUE(std::ranges::binary_search(shown, name) ||
+                  (isNumbered && std::ranges::binary_search(shown, name.substr(0, numbered))))
+          << name;
+    }
   });
 }
 

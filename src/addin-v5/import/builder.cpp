@@ -46,14 +46,6 @@ void NoteChangedName(RunState& state, std::string_view name, std::string_view ch
       name, file->filename().native()));
 }
 
-// The host's name for a body that its file left unnamed: "Imported1", "Imported2"...
-bool IsHostsOwnBodyName(std::string_view name) {
-  constexpr std::string_view kStem = "Imported";
-  return name.starts_with(kStem) && name.size() > kStem.size() &&
-         std::ranges::all_of(name.substr(kStem.size()),
-                             [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool Saved(const host::SaveResult& result) {
   return host::Succeeded(result.result) && result.saved;
 }
@@ -151,9 +143,8 @@ void DocumentBuilder::ApplyBodyTags(host::ModelDoc& document) {
       if (modelName.empty()) continue;
       const BodyNameTag tag = ParseBodyNameTag(modelName);
       if (tag.hasHiddenToken) hidden = tag.hidden;
-      // The first face names the feature that made it; a body that the file named keeps its
-      // own name, which is the user's.
-      if (i == 0 && !tag.name.empty() && IsHostsOwnBodyName(body->GetName())) {
+      // The first face names the feature that made it, and the body takes that name.
+      if (i == 0 && !tag.name.empty()) {
         const std::string name = ReplaceAtSigns(tag.name);
         // Two bodies may not share a name: the second keeps its own.
         if (given.insert(name).second) {
