@@ -54,7 +54,8 @@ struct Control {
   // A button's looks: normal, pressed, under the pointer, disabled. A check box given them is a
   // button that stays pressed while checked.
   std::array<std::string, 4> images;
-  std::string picture;  // Drawn under a label's text or inside a group's frame.
+  std::string picture;       // Drawn under a label's text or inside a group's frame.
+  std::string titlePicture;  // Drawn under a group's title, which stands on it.
   // The colour of a picture's pixels that let the ground show through.
   std::optional<std::array<int, 3>> transparent;
   // Where a button's text goes, by its style's bits (kTextLeft and the others). Both or neither

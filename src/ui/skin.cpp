@@ -267,19 +267,26 @@ void PictureGroup::SetTransparentColor(Transparent colour) {
   update();
 }
 
+void PictureGroup::SetTitlePicture(const QString& path) {
+  if (QImage picture = LoadPicture(path); !picture.isNull()) title_ = std::move(picture);
+  update();
+}
+
 void PictureGroup::paintEvent(QPaintEvent* event) {
-  if (picture_.Empty()) {
-    QGroupBox::paintEvent(event);
-    return;
-  }
+  // Without a frame picture the stock frame stays; the title is written again over its own.
+  if (picture_.Empty()) QGroupBox::paintEvent(event);
+  if (picture_.Empty() && title_.isNull()) return;
   QPainter painter(this);
   picture_.Draw(painter, rect().adjusted(0, kGroupTitleHeight, 0, 0));
-  // The picture is the frame; the title stays, where the stock frame writes it.
   if (title().isEmpty()) return;
   QStyleOptionGroupBox option;
   initStyleOption(&option);
   const QRect label =
       style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  if (!title_.isNull()) {
+    const QRect band(0, label.top(), width(), label.height());
+    painter.drawImage(band.topLeft(), title_, QRect(QPoint(0, 0), band.size()));
+  }
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, title());
 }

@@ -106,12 +106,16 @@ class PictureGroup final : public QGroupBox {
 
   void SetBackground(const QString& path);
   void SetTransparentColor(Transparent colour);
+  // A picture under the title, as wide as the group; one that cannot be read changes nothing.
+  void SetTitlePicture(const QString& path);
+  const QImage& TitlePicture() const { return title_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   CornerPicture picture_;
+  QImage title_;
 };
 
 }  // namespace quilmora::ui

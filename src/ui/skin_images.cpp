@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <functional>
 #include <vector>
@@ -178,6 +179,20 @@ QImage Panel() {
   return image;
 }
 
+// A title's band: an accent bar at its start on a lighter ground that fades into the dialog's.
+QImage Header(const QColor& bar) {
+  constexpr int kHeight = 24;
+  QImage image(kGroundWidth, kHeight, QImage::Format_RGB32);
+  image.fill(kGround);
+  QPainter painter(&image);
+  QLinearGradient fade(0, 0, 400, 0);
+  fade.setColorAt(0, QColor(200, 212, 222));
+  fade.setColorAt(1, kGround);
+  painter.fillRect(QRect(0, 0, 400, kHeight), fade);
+  painter.fillRect(QRect(0, 0, 3, kHeight), bar);
+  return image;
+}
+
 std::vector<Picture> Pictures() {
   std::vector<Picture> pictures;
   for (const char* name : {"about.jpg", "add_rep_dialog.jpg", "Single_bg_solidworks_cat5.jpg",
@@ -234,6 +249,8 @@ std::vector<Picture> Pictures() {
                             return CheckPicture(static_cast<Check>(state), glyph);
                           }});
   for (const char* name : {"p_fileselection.jpg", "box1.jpg"}) pictures.push_back({name, Panel});
+  pictures.push_back({"header.jpg", [] { return Header(kAccent); }});
+  pictures.push_back({"p_header.jpg", [] { return Header(QColor(150, 172, 186)); }});
   return pictures;
 }
 

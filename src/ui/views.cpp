@@ -364,6 +364,10 @@ class DialogWindow final : public QDialog {
         group->SetTransparentColor(ToQt(control.transparent));
         group->SetBackground(Q(control.picture));
       }
+      if (skinned_[control.id][1] != control.titlePicture) {
+        skinned_[control.id][1] = control.titlePicture;
+        group->SetTitlePicture(Q(control.titlePicture));
+      }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       QFont font = edit->font();
       if (font.underline() != control.link) {

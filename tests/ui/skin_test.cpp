@@ -361,6 +361,33 @@ TEST_F(SkinTest, TransparentPicturesStayInTheirCornerAndAGroupsBelowItsTitle) {
   EXPECT_EQ(label->grab().toImage(), before);
 }
 
+TEST_F(SkinTest, AGroupsTitleStandsOnItsPicture) {
+  const QString red = Picture("red.png", Qt::red, {400, 40});
+  const auto ground = Ground({400, 200});
+  auto* group = new PictureGroup("Entity options", ground.get());
+  group->setGeometry(0, 0, 300, 150);
+  group->SetTitlePicture(red);
+  group->SetTitlePicture("none.jpg");
+  ground->show();
+  const QImage shown = ground->grab().toImage();
+  const QRgb picture = QColor(Qt::red).rgb() & 0xffffff;
+  int band = 0, text = 0, below = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool isPicture = (shown.pixel(x, y) & 0xffffff) == picture;
+      if (y < group->fontMetrics().height()) {
+        band += isPicture;
+        text += !isPicture && x < 100;
+      } else if (y > 40) {
+        below += isPicture;
+      }
+    }
+  // Across the group's top, under a title still written; nothing of it below.
+  EXPECT_GT(band, 300);
+  EXPECT_GT(text, 0);
+  EXPECT_EQ(below, 0);
+}
+
 TEST_F(SkinTest, ThePaintedPicturesAllLoadAndRoundButtonsKeepAHardEdge) {
   const QString folder = QString::fromStdString((folder_ / "images").native());
   ASSERT_TRUE(PaintSkinImages(folder));
@@ -435,6 +462,14 @@ TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
   }
   EXPECT_TRUE(batch.At(kSelectionGroup).picture.ends_with("images/p_fileselection.jpg"));
   EXPECT_NE(dynamic_cast<PictureGroup*>(ControlWidget(*batchWindow, kSelectionGroup)), nullptr);
+  // The titles stand on their band, the V4 model choice's on its own.
+  for (const int id : {kFileTypeGroup, kSelectionGroup, kEntityGroup, kLogGroup}) {
+    EXPECT_TRUE(batch.At(id).titlePicture.ends_with("images/header.jpg")) << id;
+    auto* group = dynamic_cast<PictureGroup*>(ControlWidget(*batchWindow, id));
+    ASSERT_NE(group, nullptr) << id;
+    EXPECT_FALSE(group->TitlePicture().isNull()) << id;
+  }
+  EXPECT_TRUE(batch.At(kV4ModelGroup).titlePicture.ends_with("images/p_header.jpg"));
   for (const int id : {kExSolids, kExPoints, kExReference, kExAll, kExFileProperties})
     EXPECT_TRUE(model.At(id).images[1].ends_with("2.jpg")) << id;
   Click(*batchWindow, kAdvanced);

@@ -118,6 +118,9 @@ class DialogModel : public host::Dialog {
   std::string LinkTarget(int id) const;
   // The picture a label draws under its text or a group inside its frame.
   void SetPicture(int id, std::string_view name) { Mutable(id).picture = SkinPicture(name); }
+  void SetTitlePicture(int id, std::string_view name) {
+    Mutable(id).titlePicture = SkinPicture(name);
+  }
   void End(bool accepted) {
     ended_ = true;
     accepted_ = accepted;

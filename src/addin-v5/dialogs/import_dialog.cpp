@@ -236,6 +236,10 @@ void ImportDialog::Build() {
     SetCheckLooks(id);
   for (const int id : {kOutputGroup, kSelectionGroup}) SetPicture(id, "p_fileselection.jpg");
   SetPicture(kRepresentationGroup, "box1.jpg");
+  for (const int id : {kFileTypeGroup, kSelectionGroup, kEntityGroup, kOutputGroup, kLogGroup,
+                       kAdvancedGroup, kRepresentationGroup})
+    SetTitlePicture(id, "header.jpg");
+  SetTitlePicture(kV4ModelGroup, "p_header.jpg");
 
   On(kTranslate, [this] { OnTranslate(); });
   On(kCancel, [this] { End(false); });
