@@ -251,6 +251,8 @@ std::vector<Picture> Pictures() {
   for (const char* name : {"p_fileselection.jpg", "box1.jpg"}) pictures.push_back({name, Panel});
   pictures.push_back({"header.jpg", [] { return Header(kAccent); }});
   pictures.push_back({"p_header.jpg", [] { return Header(QColor(150, 172, 186)); }});
+  for (const char* name : {"p_header1.jpg", "p_header4.jpg"})
+    pictures.push_back({name, [] { return Header(QColor(150, 172, 186)); }});
   return pictures;
 }
 

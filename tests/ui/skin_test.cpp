@@ -470,6 +470,12 @@ TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
     EXPECT_FALSE(group->TitlePicture().isNull()) << id;
   }
   EXPECT_TRUE(batch.At(kV4ModelGroup).titlePicture.ends_with("images/p_header.jpg"));
+  for (const auto& [id, name] : {std::pair{kExEntityGroup, "images/header.jpg"},
+                                 {kExOutputGroup, "images/header.jpg"},
+                                 {kExFormatGroup, "images/p_header1.jpg"},
+                                 {kExBodyGroup, "images/p_header.jpg"},
+                                 {kExDimensionGroup, "images/p_header4.jpg"}})
+    EXPECT_TRUE(model.At(id).titlePicture.ends_with(name)) << id;
   for (const int id : {kExSolids, kExPoints, kExReference, kExAll, kExFileProperties})
     EXPECT_TRUE(model.At(id).images[1].ends_with("2.jpg")) << id;
   Click(*batchWindow, kAdvanced);

@@ -189,6 +189,13 @@ void ExportDialog::Build() {
   for (const int id : {kExAll, kExSaveSettings, kExColours, kExFlattenV5, kExFlattenV4, kExSketches,
                        kExFileProperties})
     SetCheckLooks(id);
+  for (const int id : {kExEntityGroup, kExLogGroup, kExSelectionGroup, kExTargetGroup, kExV5Group})
+    SetTitlePicture(id, "header.jpg");
+  if (!setup_.batch) SetTitlePicture(kExOutputGroup, "header.jpg");
+  for (const int id : {kExFormatGroup, kExCodePageGroup, kExPlatformGroup, kExModelInfoGroup})
+    SetTitlePicture(id, "p_header1.jpg");
+  SetTitlePicture(kExBodyGroup, "p_header.jpg");
+  SetTitlePicture(kExDimensionGroup, "p_header4.jpg");
 
   On(kExTranslate, [this] { OnTranslate(); });
   On(kExCancel, [this] { End(false); });
