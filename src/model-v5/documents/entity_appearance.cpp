@@ -33,6 +33,15 @@ std::optional<Rgb> SpecColour(const CC5SpecObject& feature) {
                                                    : feature.GetFeatureColor();
 }
 
+// Axis systems, clouds and axes made from axes keep a layer of their own; the others take
+// their body's.
+int ElementLayer(const CC5SpecObject& feature) {
+  const bool hasOwn = feature.IsInCatalog(catalog::kAxisSystem) ||
+                      feature.IsInCatalog(catalog::kCloud) ||
+                      feature.IsOfType(spec_type::kGsmAxisToAxis);
+  return hasOwn ? feature.GetLayer() : feature.FindInheritedLayer();
+}
+
 ElementKind ElementKindOf(int topType) {
   switch (topType) {
     case kSurfaceGroup:
@@ -179,14 +188,22 @@ std::optional<int> PartServices::GetLineCode(CC5Entity& entity, LineCode code) {
 }
 
 int PartServices::GetLayer(CC5Entity& entity) {
+  if (IsCloudMember(entity.GetTypeCode())) return GetCloudLayer(entity);
   const Object feature = FindProducer(entity);
   if (feature == nullptr || IsLoopEdge(entity)) return -1;
-  const bool hasOwn = feature->IsInCatalog(catalog::kAxisSystem) ||
-                      feature->IsInCatalog(catalog::kCloud) ||
-                      feature->IsOfType(spec_type::kGsmAxisToAxis);
-  return hasOwn && entity.GetTopOwner().GetTypeCode() != kSolidGroup
-             ? feature->GetLayer()
-             : feature->FindInheritedLayer();
+  return entity.GetTopOwner().GetTypeCode() != kSolidGroup ? ElementLayer(*feature)
+                                                           : feature->FindInheritedLayer();
+}
+
+// A cloud that no feature's scope names is on layer 0; one whose feature is missing has none.
+int PartServices::GetCloudLayer(CC5Entity& member) {
+  const int id = member.GetTopOwner().GetId();
+  if (id < 0) return -1;
+  const CC5MfBrpBlock* naming = part_.GetBrepBlock();
+  const CC5MfBrpScope* scope = naming != nullptr ? naming->FindFirstScope(id) : nullptr;
+  if (scope == nullptr || scope->specId <= 0) return 0;
+  const Object feature = FindFeature(id);
+  return feature != nullptr ? ElementLayer(*feature) : -1;
 }
 
 }  // namespace quilmora::v5

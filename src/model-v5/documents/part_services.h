@@ -34,6 +34,7 @@ class PartServices final : public DocumentServices {
   const CC5SpecObject* FindFeature(int bodyId) const;
   // The feature that made the entity's group.
   const CC5SpecObject* FindProducer(CC5Entity& entity) const;
+  int GetCloudLayer(CC5Entity& member);
   const CC5SpecObject* FindSketchElement(CC5Entity& point) const;
 
   std::optional<CgrColour> FindDisplayed(CC5Entity& entity) const;

@@ -186,5 +186,25 @@ TEST(Clouds, GiveTheDefaultVisualColoursOfTheirKinds) {
   }
 }
 
+// A member's layer is its cloud feature's own, none being stored here; a cloud that no feature
+// names, as when the feature tree is not read, is on layer 0.
+TEST(Clouds, TakeTheLayerOfTheFeatureThatNamesThem) {
+  TestPart part(16);
+  ASSERT_NO_FATAL_FAILURE(SaveAScanAndItsFacets(part));
+
+  for (const auto& [readSpec, layer] : {std::pair{true, -1}, std::pair{false, 0}}) {
+    SCOPED_TRACE(readSpec);
+    const auto opened =
+        v5::C5GetManager().OpenPart(part.Path().string(), {.readVisu = true, .readSpec = readSpec});
+    ASSERT_NE(opened.document, nullptr);
+    v5::CC5CloudBody body(*opened.document, opened.document->GetContext().GetCloudBodies()[1]);
+    for (int i = 0; i < 2; ++i) {
+      const std::unique_ptr<v5::CC5Entity> member = body.CreateMember(i);
+      ASSERT_NE(member, nullptr) << i;
+      EXPECT_EQ(member->GetLayer(), layer) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::test
