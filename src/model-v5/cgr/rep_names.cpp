@@ -1,10 +1,7 @@
 // rep_names.cpp: the feature names, owning features and persistent ids behind a part's reps.
 #include "model-v5/cgr/rep_names.h"
 
-#include <exception>
-
 #include "model-v5/documents/feature_names.h"
-#include "model-v5/documents/library_state.h"
 #include "model-v5/documents/part_data.h"
 #include "model-v5/documents/part_document.h"
 #include "model-v5/entities/face.h"
@@ -25,23 +22,12 @@ RepLookup<std::string> Named(std::optional<std::string> name) {
   return name ? RepLookup<std::string>{kDone, std::move(name)} : RepLookup<std::string>{};
 }
 
-// A look-up that throws is no answer, and the library says why.
-template <class Value, class Lookup>
-RepLookup<Value> Guarded(Lookup lookup) {
-  try {
-    return lookup();
-  } catch (const std::exception&) {
-    C5SetLibraryState(library_state::kNameLookupFailed);
-    return {};
-  }
-}
-
 }  // namespace
 
 RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part) {
   if (!IsPartMesh(part)) return {kNotInPart};
   if (rep.id == 0) return {kNoId};
-  return Guarded<std::string>([&]() -> RepLookup<std::string> {
+  return GuardedRepLookup<std::string>([&]() -> RepLookup<std::string> {
     const CC5MfBrpBlock* naming = part->GetBrepBlock();
     const CC5SpecObject* object = naming != nullptr ? naming->ResolveGeometryId(rep.id) : nullptr;
     if (object == nullptr) return {};
@@ -58,7 +44,7 @@ RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part) {
 RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part) {
   if (!IsPartMesh(part)) return {kNotInPart};
   if (part->GetPartData() == nullptr || collection.id == 0) return {};
-  return Guarded<std::string>([&]() -> RepLookup<std::string> {
+  return GuardedRepLookup<std::string>([&]() -> RepLookup<std::string> {
     const CC5SpecBlock* tree = part->GetFeatureTree();
     const CC5SpecObject* element = tree != nullptr ? tree->FindEntryById(collection.id) : nullptr;
     if (element == nullptr) return {};

@@ -1,10 +1,12 @@
 // rep_names.h: what the reps of a part's display mesh say of the features that they show. A .cgr
 // file of its own names nothing: its reps answer kNotInPart.
 #pragma once
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "model-v5/cgr/scene.h"
+#include "model-v5/documents/library_state.h"
 #include "model-v5/naming/brep_names.h"
 
 namespace quilmora::v5 {
@@ -23,6 +25,17 @@ struct RepLookup {
   RepLookupStatus status = RepLookupStatus::kNone;
   std::optional<Value> value;
 };
+
+// Runs a name look-up: one that throws is no answer, and the library says why.
+template <class Value, class Lookup>
+RepLookup<Value> GuardedRepLookup(Lookup lookup) {
+  try {
+    return lookup();
+  } catch (const std::exception&) {
+    C5SetLibraryState(library_state::kNameLookupFailed);
+    return {};
+  }
+}
 
 // The name of the feature, or of the body or set, that a surfacic, custom or wire rep shows.
 // `part` is the part whose display mesh holds the rep; null for a .cgr file.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "common/byte_writer.h"
 #include "model-v5/cgr/element_records.h"
 #include "model-v5/cgr/rep_names.h"
@@ -400,6 +402,25 @@ TEST(CgrRep, AnEdgesPointIsTheVertexThatItNames) {
   // Without a part, nothing is named.
   EXPECT_EQ(GetRepName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
   EXPECT_EQ(GetRepElementName(surfacic, nullptr).status, RepLookupStatus::kNotInPart);
+}
+
+// A name look-up that throws answers nothing and leaves the library state that says so; one that
+// does not passes its answer on and leaves the state alone.
+TEST(CgrRep, ANameLookUpThatThrowsIsNoAnswer) {
+  C5SetLibraryState(library_state::kClear);
+  const RepLookup<std::string> named = GuardedRepLookup<std::string>([] {
+    return RepLookup<std::string>{RepLookupStatus::kDone, "Pad.1"};
+  });
+  EXPECT_EQ(named.status, RepLookupStatus::kDone);
+  EXPECT_EQ(named.value, "Pad.1");
+  EXPECT_EQ(C5GetLibraryState(), library_state::kClear);
+
+  const RepLookup<std::string> failed = GuardedRepLookup<std::string>(
+      []() -> RepLookup<std::string> { throw std::out_of_range("damaged naming"); });
+  EXPECT_EQ(failed.status, RepLookupStatus::kNone);
+  EXPECT_EQ(failed.value, std::nullopt);
+  EXPECT_EQ(C5GetLibraryState(), library_state::kNameLookupFailed);
+  C5SetLibraryState(library_state::kClear);
 }
 
 }  // namespace
