@@ -84,6 +84,9 @@ TEST_F(Assembly, StopsAtAProductThatContainsItself) {
   const CC5ProdAsm& again = product.GetRoot()->children.at(0).children.at(0);
   EXPECT_EQ(again.error, "contains itself");
   EXPECT_TRUE(again.children.empty());
+  // The tree's own file, though a link leads back to it, is not one of the products it links to.
+  EXPECT_NE(product.FindLinkedDocument(other), nullptr);
+  EXPECT_EQ(product.FindLinkedDocument(self), nullptr);
 }
 
 TEST_F(Assembly, FindsAStaleLinkWhereALaterOneLeads) {
