@@ -91,6 +91,8 @@ std::optional<CgrColour> PartServices::FindDisplayed(CC5Entity& entity) const {
 std::optional<Rgb> PartServices::GetColor(CC5Entity& entity) {
   if (!part_.GetOptions().readVisu || IsLoopEdge(entity)) return std::nullopt;
   const int type = entity.GetTypeCode();
+  // A cloud's colour is kept under its feature, which only the feature tree names.
+  if (IsCloudMember(type) && !part_.GetOptions().readSpec) return std::nullopt;
   if (type != kBody)
     if (const std::optional<CgrColour> shown = FindDisplayed(entity)) return RgbOf(*shown);
   if (IsFace(type)) return GetFaceColor(entity);

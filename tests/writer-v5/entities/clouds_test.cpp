@@ -129,6 +129,24 @@ void SaveAScanAndItsFacets(TestPart& part) {
   ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
 }
 
+// The point set and the mesh of the second cloud of a part, read with some options; null where
+// no member is made.
+struct FacetsMembers {
+  v5::Opened<v5::CC5PartInside> opened;
+  std::unique_ptr<v5::CC5CloudBody> body;
+  std::array<std::unique_ptr<v5::CC5Entity>, 2> members;
+};
+
+FacetsMembers ReadFacetsMembers(const TestPart& part, const v5::C5OpenOptions& options) {
+  FacetsMembers read{v5::C5GetManager().OpenPart(part.Path().string(), options)};
+  if (read.opened.document == nullptr) return read;
+  v5::CC5PartInside& document = *read.opened.document;
+  read.body =
+      std::make_unique<v5::CC5CloudBody>(document, document.GetContext().GetCloudBodies()[1]);
+  for (int i = 0; i < 2; ++i) read.members[i] = read.body->CreateMember(i);
+  return read;
+}
+
 // A cloud's point sets are walked only beside a mesh of the cloud; a link of another kind is no
 // member.
 TEST(Clouds, WalkPointsOnlyBesideAMesh) {
@@ -165,17 +183,13 @@ TEST(Clouds, GiveTheDefaultVisualColoursOfTheirKinds) {
 
   for (const bool visu : {true, false}) {
     SCOPED_TRACE(visu);
-    const auto opened =
-        v5::C5GetManager().OpenPart(part.Path().string(), {.readVisu = visu, .readSpec = true});
-    ASSERT_NE(opened.document, nullptr);
-    v5::CC5Part& read = *opened.document;
-    v5::CC5CloudBody body(read, read.GetContext().GetCloudBodies()[1]);
+    const FacetsMembers read = ReadFacetsMembers(part, {.readVisu = visu, .readSpec = true});
     const struct {
       int type;
       Rgb visual;
     } members[] = {{kCloudPointSet, {0, 255, 0}}, {kCloudMesh, {190, 155, 105}}};
     for (int i = 0; i < 2; ++i) {
-      const std::unique_ptr<v5::CC5Entity> member = body.CreateMember(i);
+      const std::unique_ptr<v5::CC5Entity>& member = read.members[i];
       ASSERT_NE(member, nullptr) << i;
       ASSERT_EQ(member->GetTypeCode(), members[i].type) << i;
       EXPECT_EQ(member->GetColor(), std::nullopt) << i;
@@ -194,15 +208,47 @@ TEST(Clouds, TakeTheLayerOfTheFeatureThatNamesThem) {
 
   for (const auto& [readSpec, layer] : {std::pair{true, -1}, std::pair{false, 0}}) {
     SCOPED_TRACE(readSpec);
-    const auto opened =
-        v5::C5GetManager().OpenPart(part.Path().string(), {.readVisu = true, .readSpec = readSpec});
-    ASSERT_NE(opened.document, nullptr);
-    v5::CC5CloudBody body(*opened.document, opened.document->GetContext().GetCloudBodies()[1]);
-    for (int i = 0; i < 2; ++i) {
-      const std::unique_ptr<v5::CC5Entity> member = body.CreateMember(i);
-      ASSERT_NE(member, nullptr) << i;
-      EXPECT_EQ(member->GetLayer(), layer) << i;
+    const FacetsMembers read = ReadFacetsMembers(part, {.readVisu = true, .readSpec = readSpec});
+    for (const std::unique_ptr<v5::CC5Entity>& member : read.members) {
+      ASSERT_NE(member, nullptr);
+      EXPECT_EQ(member->GetLayer(), layer) << member->GetTypeCode();
     }
+  }
+}
+
+// Beside a display mesh that stores no colour of theirs, a point set and a mesh take the cloud
+// colour, but only when the feature tree, under whose features colours are kept, is read too; a
+// mesh then has no transparency.
+TEST(Clouds, TakeTheCloudColourBesideADisplayMeshWithTheFeatureTree) {
+  using namespace v5::entity_type;
+  TestPart part(16);
+  ASSERT_EQ(CCatV5Module::EnableVisualization(), status::kOk);
+  const Box3 box{{0, 0, 0}, {1, 1, 1}};
+  FaceBuilder builder;
+  builder.AddBox(box);
+  const int lump = MakeLump({CQNRShell().CreateEntity(builder.Make(), true)});
+  CQNRSolidBody solid;
+  ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
+  FaceVisualData facet;
+  facet.fans = {.lengths = {3}, .indices = {0, 1, 2}};
+  ASSERT_EQ(solid.SetVisualData({.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                 .normals = {0, 0, 1, 0, 0, 1, 0, 0, 1},
+                                 .faces = {facet}}),
+            status::kOk);
+  ASSERT_EQ(CCatV5Module::SetBoundingSphere({1, 0, 0, 0}), status::kOk);
+  ASSERT_NO_FATAL_FAILURE(SaveAScanAndItsFacets(part));
+
+  for (const bool readSpec : {true, false}) {
+    SCOPED_TRACE(readSpec);
+    const FacetsMembers read = ReadFacetsMembers(part, {.readVisu = true, .readSpec = readSpec});
+    ASSERT_NE(read.opened.document, nullptr);
+    ASSERT_NE(read.opened.document->GetTessellation(), nullptr);
+    for (const std::unique_ptr<v5::CC5Entity>& member : read.members) {
+      ASSERT_NE(member, nullptr);
+      EXPECT_EQ(member->GetColor(), readSpec ? std::optional(Rgb{190, 155, 105}) : std::nullopt)
+          << member->GetTypeCode();
+    }
+    EXPECT_EQ(read.members[1]->GetTransparency(), std::nullopt);
   }
 }
 
