@@ -9,6 +9,7 @@
 #include "reader-v5/geometry/face_tracer.h"
 #include "reader-v5/geometry/face_trimming.h"
 #include "reader-v5/geometry/surface_exporters.h"
+#include "translation/messenger.h"
 
 namespace quilmora::reader {
 namespace {
@@ -137,18 +138,29 @@ TEST_F(FaceTrimming, ReadingAheadMakesTheSameSheets) {
   }
 }
 
-// The last surface a face is trimmed on is its own block, in the face's parameters.
+// The last surface a face is trimmed on is its own block, in the face's parameters; the host hears
+// an empty status as the block is converted.
 TEST_F(FaceTrimming, AFacesBlockStandsForItsSurface) {
+  static std::vector<std::tuple<std::string, int, int>> said;
+  said.clear();
+  translation::Messenger messenger;
+  messenger.callbacks.status = [](const char* text, int done, int total) {
+    said.emplace_back(text, done, total);
+  };
   const int plane = AddPlane();
   v5::CC5Skin& skin = Load({AddDisc(plane), AddDisc(Add(kFillet, {plane}))});
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const std::unique_ptr<v5::CC5Face> face = skin.GetFace(i);
-    const std::optional<KernelSurface> made = MakeMergedBlockSurface(*face);
+    const std::optional<KernelSurface> made = MakeMergedBlockSurface(*face, &messenger);
     ASSERT_TRUE(made);
     EXPECT_TRUE(made->isFitted);
     EXPECT_TRUE(Matches(*made, *face->GetSurface(), *face->GetParameterBox()));
+    EXPECT_EQ(said, (std::vector<std::tuple<std::string, int, int>>(i + 1, {"", -1, -1})));
   }
+  // Without a messenger nothing is said.
+  ASSERT_TRUE(MakeMergedBlockSurface(*skin.GetFace(0), nullptr));
+  EXPECT_EQ(said.size(), 2u);
 }
 
 TEST_F(FaceTrimming, APartsSkinsReadAheadMatchEachFaceReadAlone) {

@@ -16,11 +16,12 @@ namespace {
 
 using Shape = std::function<v5::SurfacePoint(Vec2)>;
 
-// A surface with a given shape whose blocks are handed out in turn, the last one again and again.
+// A surface with a given shape whose blocks are handed out in turn, the last one again and again;
+// an empty one is a block that could not be made.
 class GivenSurface final : public v5::CC5Surface {
  public:
-  GivenSurface(v5::CC5Part& part, Shape shape, std::vector<poly::PatchBlock> blocks,
-               bool isUReversed = false)
+  using Blocks = std::vector<std::optional<poly::PatchBlock>>;
+  GivenSurface(v5::CC5Part& part, Shape shape, Blocks blocks, bool isUReversed = false)
       : CC5Surface(part, v5::kNoValue, nullptr),
         shape_(std::move(shape)),
         blocks_(std::move(blocks)) {
@@ -40,7 +41,7 @@ class GivenSurface final : public v5::CC5Surface {
   }
 
   Shape shape_;
-  std::vector<poly::PatchBlock> blocks_;
+  Blocks blocks_;
 };
 
 // (u, v, u^2 v) in metres: bicubic, so Hermite patches hold it exactly.
@@ -145,10 +146,11 @@ TEST_F(PolynomialSurfaces, ABlockThatIsNotReproducedIsReadAgainAndThenTakenAsABS
   // later patch gives the points that the two share.
   const struct {
     const char* name;
-    std::vector<poly::PatchBlock> blocks;
+    GivenSurface::Blocks blocks;
     double height;
   } cases[] = {{"right the second time", {apart, whole}, 0},
-               {"wrong both times: through the B-spline", {apart}, 0.5}};
+               {"wrong both times: through the B-spline", {apart}, 0.5},
+               {"not made again: the first through the B-spline", {apart, std::nullopt}, 0.5}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     GivenSurface surface(part_, any, row.blocks);

@@ -60,9 +60,9 @@ int ExpPsFace::Complete() {
 
   const ReaderSettings& settings = translator_.GetSettings();
   const FaceTraces* traces = traces_ ? &*traces_ : nullptr;
-  const auto [outcome, sheet, fault] =
-      MakeSheet(Self(), {.check = settings.checkFaces, .repair = settings.repair},
-                skin->GetCurveMap(), traces, skin->TakeSheetAhead(Self(), traces));
+  const auto [outcome, sheet, fault] = MakeSheet(
+      Self(), {.check = settings.checkFaces, .repair = settings.repair}, skin->GetCurveMap(),
+      traces, skin->TakeSheetAhead(Self(), traces), &translator_.GetHost().messenger);
   if (sheet) {
     for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, sheet)) SetAttributes(face);
     skin->AddSheet(sheet);

@@ -293,11 +293,14 @@ G1Refit RefitIfNotG1(PK_SURF_t& surface) {
   return G1Refit::kRefitted;
 }
 
-BlockSurface PolyBlockSurface(v5::CC5Face& face, bool merge) {
+BlockSurface PolyBlockSurface(v5::CC5Face& face, bool merge,
+                              const translation::Messenger* messenger) {
   const v5::CC5Surface* surface = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   const poly::PatchBlock* block = surface && box ? FaceBlock(*surface, *box) : nullptr;
   if (!block) return {};
+  // No text and no counts: the host only hears that the reader is still at work.
+  if (messenger) messenger->Status("", -1, -1);
   return PolyBlockSurfaceOfBlock(*block, *box, surface->IsUReversed(), merge);
 }
 
@@ -358,12 +361,16 @@ Conversion ConvertSurface(const v5::CC5Surface& surface, const UvBox& box) {
   const poly::PatchBlock* block = FaceBlock(surface, box);
   if (!block) return made;
   PK_SURF_t tag = PiecewiseBezierSurface(*block, made.manyPatches);
+  // The surface owns its block and drops it to make another, so the first is kept aside: with
+  // no fresh one, the B-spline route still takes it.
+  std::optional<poly::PatchBlock> first;
   if (tag == kNotReproduced) {
     // Once more on a block made again: what went wrong may have been the one in hand.
+    first = *block;
     surface.ReleaseApproximation();
     block = FaceBlock(surface, box);
-    if (!block) return made;
-    tag = PiecewiseBezierSurface(*block, made.manyPatches);
+    tag = block ? PiecewiseBezierSurface(*block, made.manyPatches) : PK_ENTITY_null;
+    if (!block) block = &*first;
   }
   if (tag < 1) tag = NurbsRecordSurface(*block);
   made.surface = OverBreaks(tag, *block, surface.IsUReversed());

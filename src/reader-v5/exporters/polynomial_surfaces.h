@@ -6,6 +6,7 @@
 
 #include "model-v5/entities/face.h"
 #include "reader-v5/geometry/kernel_surfaces.h"
+#include "translation/messenger.h"
 
 namespace quilmora::reader {
 
@@ -38,12 +39,14 @@ G1Refit RefitIfNotG1(PK_SURF_t& surface);
 
 // The face's block as a B-surface over its box widened by 0.1, in the surface's parameters.
 // `degenerate` says whether two corners of the block lie within 1e-5 m; with `merge`, the points
-// along the net's sides that then lie as close to their neighbour take its place.
+// along the net's sides that then lie as close to their neighbour take its place. With a block in
+// hand, the host hears an empty status first, if there is a messenger: the conversion may be long.
 struct BlockSurface {
   std::optional<KernelSurface> surface;
   bool degenerate = false;
 };
-BlockSurface PolyBlockSurface(v5::CC5Face& face, bool merge);
+BlockSurface PolyBlockSurface(v5::CC5Face& face, bool merge,
+                              const translation::Messenger* messenger);
 // The same for a block over a box of the surface's parameters, mirrored in u or not as
 // CC5Surface::ToPolyBlock gives it.
 BlockSurface PolyBlockSurfaceOfBlock(const poly::PatchBlock& block, const UvBox& box,

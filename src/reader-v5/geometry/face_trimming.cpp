@@ -707,7 +707,8 @@ void DropSheetAhead(const SheetAhead& ahead) {
 }
 
 FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
-                    const FaceTraces* traces, std::optional<SheetAhead> ahead) try {
+                    const FaceTraces* traces, std::optional<SheetAhead> ahead,
+                    const translation::Messenger* messenger) try {
   const v5::CC5Surface* given = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   const auto without = [&](FaceSheet sheet) {
@@ -737,7 +738,7 @@ FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
       madeAhead.push_back(surface->tag);
       for (const TrimCurve& trim : first->curves) madeAhead.push_back(trim.curve.tag);
     } else if (step == kBlock) {
-      surface = MakeMergedBlockSurface(face);
+      surface = MakeMergedBlockSurface(face, messenger);
     } else {
       surface = step == kExact ? MakeSurface(*given, *box) : MakeSurfaceByConversion(*given, *box);
     }

@@ -135,8 +135,10 @@ void DropSheetAhead(const SheetAhead& ahead);
 // The sheet's normal points out of the skin. With `checks`, a sheet with faults that cannot be
 // repaired counts as not trimmed. Its curves are entered in `curves`. Failed attempts leave
 // nothing in the partition.
-// `traces`, if given, must be of this face, and `ahead` made of it and still there.
+// `traces`, if given, must be of this face, and `ahead` made of it and still there. The messenger,
+// if given, is the host's, for the status that a long conversion gives.
 FaceSheet MakeSheet(v5::CC5Face& face, SheetChecks checks, EdgeCurveMap& curves,
-                    const FaceTraces* traces = nullptr, std::optional<SheetAhead> ahead = {});
+                    const FaceTraces* traces = nullptr, std::optional<SheetAhead> ahead = {},
+                    const translation::Messenger* messenger = nullptr);
 
 }  // namespace quilmora::reader

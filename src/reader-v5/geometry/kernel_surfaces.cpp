@@ -58,11 +58,12 @@ std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surfa
   return FitToSamples(surface, box);
 }
 
-std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face) {
+std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face,
+                                                    const translation::Messenger* messenger) {
   const v5::CC5Surface* surface = face.GetSurface();
   const std::optional<UvBox> box = face.GetParameterBox();
   if (!surface || !box) return std::nullopt;
-  return Checked(PolyBlockSurface(face, true).surface, *surface, *box);
+  return Checked(PolyBlockSurface(face, true, messenger).surface, *surface, *box);
 }
 
 }  // namespace quilmora::reader

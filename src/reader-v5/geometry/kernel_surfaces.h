@@ -10,6 +10,9 @@
 namespace quilmora::v5 {
 class CC5Face;
 }
+namespace quilmora::translation {
+struct Messenger;
+}
 
 namespace quilmora::reader {
 
@@ -33,7 +36,8 @@ std::optional<KernelSurface> MakeSurface(const v5::CC5Surface& surface, const Uv
 std::optional<KernelSurface> MakeSurfaceByConversion(const v5::CC5Surface& surface,
                                                      const UvBox& box);
 // The face's own block with its collapsed sides merged, for a face neither of those trims. Empty
-// unless it proves to be the face's surface.
-std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face);
+// unless it proves to be the face's surface. The messenger, if any, is the host's.
+std::optional<KernelSurface> MakeMergedBlockSurface(v5::CC5Face& face,
+                                                    const translation::Messenger* messenger);
 
 }  // namespace quilmora::reader
