@@ -188,7 +188,8 @@ CC5Entity* CC5PartData::FindResolvedCell(CellQuery::Kind kind, int id) {
   if (kind == kFaces || kind == kDirect) cell = FindFace(id);
   if (cell == nullptr && (kind == kEdges || kind == kDirect)) cell = FindEdge(id);
   if (cell == nullptr && kind == kDirect) cell = FindSegment(id);
-  // A vertex is first sought as the end point stored for a curve of that id.
+  // A vertex is first sought as the end point stored for a curve of that id. A direct look-up
+  // names the cell itself, so it ends on the point made over the vertex, not on a curve's.
   if (cell == nullptr && kind == kVertex) cell = FindMappedPointOnCurve(id);
   if (cell == nullptr && (kind == kVertex || kind == kDirect)) cell = FindVertex(id);
   return cell;

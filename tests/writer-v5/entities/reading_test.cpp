@@ -431,10 +431,13 @@ TEST(PartReading, AVertexIsFirstTheEndPointOfTheFirstEdgeOnACurveOfItsId) {
   EXPECT_EQ(point->GetOwnerGroup(), data.FindEdge(std::ranges::min(shared->second)));
   EXPECT_EQ(data.FindVertex(curve), nullptr);
   EXPECT_EQ(data.FindResolvedCell(CellQuery::Kind::kVertex, curve), point);
-  // A vertex's own id still finds the vertex.
+  // A direct look-up names a cell, which a curve is not.
+  EXPECT_EQ(data.FindResolvedCell(CellQuery::Kind::kDirect, curve), nullptr);
+  // A vertex's own id still finds the vertex, asked for as one or directly.
   const int vertex = geometry.GetLink(geometry.FindRecord(edges[0]), edge_link::kStartVertex);
-  EXPECT_EQ(data.FindResolvedCell(CellQuery::Kind::kVertex, geometry.GetId(vertex)),
-            data.FindVertex(geometry.GetId(vertex)));
+  for (const auto kind : {CellQuery::Kind::kVertex, CellQuery::Kind::kDirect})
+    EXPECT_EQ(data.FindResolvedCell(kind, geometry.GetId(vertex)),
+              data.FindVertex(geometry.GetId(vertex)));
   EXPECT_NE(data.FindVertex(geometry.GetId(vertex)), nullptr);
 }
 
