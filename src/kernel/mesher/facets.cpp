@@ -26,6 +26,7 @@
 #include "kernel/geometry/uv_mesh.h"
 #include "kernel/mesher/body_image.h"
 #include "kernel/mesher/budget.h"
+#include "kernel/mesher/face_angle.h"
 #include "kernel/mesher/flat_faces.h"
 #include "kernel/mesher/mesh_apart.h"
 #include "kernel/mesher/occt_shape.h"
@@ -194,7 +195,8 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         scaled.DeflectionInterior *= scale;
         scaled.MinSize *= scale;
         if (own <= std::chrono::nanoseconds::zero()) return std::nullopt;
-        const MeshedApart meshed = MeshApart(made, scaled, own);
+        // Alone, at steps of its own, a face keeps the angle asked for.
+        const MeshedApart meshed = MeshApart(made, scaled, 0, own);
         own -= meshed.spent;
         left -= meshed.spent;
         ranOut = ranOut || meshed.outcome == MeshedApart::kRanOut;
@@ -335,9 +337,12 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       // Plain faces are meshed here: the mesher's long rounds came of curved faces' boundaries,
       // and the child must be sent the shape and send back its mesh.
       const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
-      const MeshedApart::Outcome meshed = std::ranges::all_of(others, IsPlainFace)
-                                              ? MeshInPlace(shape, parameters).outcome
-                                              : MeshApart(shape, parameters, bodyTime).outcome;
+      // A piece's surface is not its face's: a body cut in pieces keeps the angle asked for.
+      const double angleSize = cut ? 0 : AngleSize(chord);
+      const MeshedApart::Outcome meshed =
+          std::ranges::all_of(others, IsPlainFace)
+              ? MeshInPlace(shape, parameters, angleSize).outcome
+              : MeshApart(shape, parameters, angleSize, bodyTime).outcome;
       whole = meshed == MeshedApart::kMeshed;
       ranOut = last->ranOut = meshed == MeshedApart::kRanOut;
     }

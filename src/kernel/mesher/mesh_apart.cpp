@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
@@ -57,6 +56,7 @@
 
 #include "common/pool/thread_pool.h"
 #include "kernel/mesher/child/serve.h"
+#include "kernel/mesher/face_angle.h"
 
 extern char** environ;
 
@@ -164,11 +164,12 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
 
 // In the child: the mesh, and what it made. Only polygons without a place of their own are sent,
 // as are all that the mesher makes on our shapes.
-std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters) {
+std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters,
+                           double angleSize) {
   const Parts parts(shape);
   if (parts.faces.Extent() < kFacesForThreads || QM_ThreadsAllowed() == 1)
     parameters.InParallel = false;
-  BRepMesh_IncrementalMesh mesher(shape, parameters);
+  MeshShape(shape, parameters, angleSize);
   Out out;
   std::unordered_map<const Poly_Triangulation*, int> faceOf;
   out.Put(parts.faces.Extent());
@@ -317,9 +318,12 @@ int ServeMeshes(int fd) {
   while (true) {
     Length length = 0;
     IMeshTools_Parameters parameters;
+    double angleSize = 0;
     if (!ReadAll(fd, &length, sizeof length)) return 0;
-    if (length < sizeof parameters || !ReadAll(fd, &parameters, sizeof parameters)) return 1;
-    std::string shapeBytes(length - sizeof parameters, '\0');
+    if (length < sizeof parameters + sizeof angleSize ||
+        !ReadAll(fd, &parameters, sizeof parameters) || !ReadAll(fd, &angleSize, sizeof angleSize))
+      return 1;
+    std::string shapeBytes(length - sizeof parameters - sizeof angleSize, '\0');
     if (!ReadAll(fd, shapeBytes.data(), shapeBytes.size())) return 1;
     // A fault for tests alone: the first child to remove the file that this names ends as it takes
     // its request, as one killed at its work would.
@@ -333,7 +337,7 @@ int ServeMeshes(int fd) {
       std::istringstream stream(std::move(shapeBytes));
       TopoDS_Shape shape;
       BinTools::Read(shape, stream);
-      mesh = MeshHere(shape, parameters);
+      mesh = MeshHere(shape, parameters, angleSize);
       meshed = true;
     } catch (...) {  // Of either library: the parent treats it as the mesher's failure.
       mesh.clear();
@@ -655,26 +659,29 @@ struct Lease {
   ~Lease() { Lasting<Children>().Give(std::move(child)); }
 };
 
-// The shape as the child reads it, after the parameters and the length of both.
-std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
+// The shape as the child reads it, after the length of all, the parameters and the angle's size.
+std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+                    double angleSize) {
   std::ostringstream shapeBytes;
   BinTools::Write(shape, shapeBytes, false, false, BinTools_FormatVersion_CURRENT);
   const std::string_view bytes = shapeBytes.view();
-  const Length length = sizeof parameters + bytes.size();
+  const Length length = sizeof parameters + sizeof angleSize + bytes.size();
   std::string request;
   request.reserve(sizeof length + length);
   request.append(reinterpret_cast<const char*>(&length), sizeof length);
   request.append(reinterpret_cast<const char*>(&parameters), sizeof parameters);
+  request.append(reinterpret_cast<const char*>(&angleSize), sizeof angleSize);
   request.append(bytes);
   return request;
 }
 
 }  // namespace
 
-MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters) {
+MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+                        double angleSize) {
   const std::chrono::nanoseconds before = ClockTime(CLOCK_THREAD_CPUTIME_ID);
   try {
-    BRepMesh_IncrementalMesh mesher(shape, parameters);
+    MeshShape(shape, parameters, angleSize);
     return {MeshedApart::kMeshed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
   } catch (...) {  // Of either library.
     return {MeshedApart::kFailed, ClockTime(CLOCK_THREAD_CPUTIME_ID) - before};
@@ -682,15 +689,15 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 }
 
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                      std::chrono::nanoseconds allowed) {
+                      double angleSize, std::chrono::nanoseconds allowed) {
   // Where the host lets children be reaped unasked, no child's end can be told from its failure.
   struct sigaction children {};
   if (sigaction(SIGCHLD, nullptr, &children) == 0 &&
       (children.sa_handler == SIG_IGN || (children.sa_flags & SA_NOCLDWAIT) != 0))
-    return MeshInPlace(shape, parameters);
+    return MeshInPlace(shape, parameters, angleSize);
   std::string request;
   try {
-    request = Request(shape, parameters);
+    request = Request(shape, parameters, angleSize);
   } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
     return {MeshedApart::kFailed, {}};
   }
@@ -704,7 +711,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   std::chrono::nanoseconds spent{};
   for (int asks = 0; asks < kAsksForAStall; ++asks) {
     Lease lease;
-    if (!lease.child) return MeshInPlace(shape, parameters);
+    if (!lease.child) return MeshInPlace(shape, parameters, angleSize);
     try {
       answer = lease.child->Mesh(request, allowed - spent);
     } catch (...) {  // No room for the answer: the exchange is broken off, and the child with it.

@@ -15,16 +15,18 @@ struct MeshedApart {
   std::chrono::nanoseconds spent;  // Of processor time.
 };
 
-// Meshes the shape as BRepMesh_IncrementalMesh does, and gives it the child's triangles and the
-// edges' polygons on them. The child is killed once it has spent `allowed` of processor time, or
+// Meshes the shape as BRepMesh_IncrementalMesh does, each face's inner angle following its
+// surface's size below `angleSize` (MeshShape), and gives it the child's triangles and the edges'
+// polygons on them. The child is killed once it has spent `allowed` of processor time, or
 // less for a small shape, or if it stalls; the shape then has no new triangles, and the next call
 // makes another child. Callers on several threads at once are given children of their own, up to a
 // few. Where no child can be made, the mesh is made here, without a bound.
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                      std::chrono::nanoseconds allowed);
+                      double angleSize, std::chrono::nanoseconds allowed);
 
 // The same here, without a bound; `spent` is the calling thread's time.
-MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters);
+MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+                        double angleSize);
 
 // Ends the children that are not meshing.
 void EndMeshingChildren();

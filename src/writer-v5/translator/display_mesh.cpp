@@ -40,7 +40,7 @@ constexpr double kNearFinest = 2.5;
 // for a triangle's middle, which may lie a third further off than the middles of its edges.
 constexpr double kWithinChord = 0.66;
 // A finer round is made only where it is expected to leave no more than this share of the loss, or
-// to bring within kMostLost a mesh that loses more, which a display mesh should never lose.
+// where the mesh loses more than kMostLost, which a display mesh should never lose.
 constexpr double kWorthMeshing = 0.5, kMostLost = 0.01;
 // A face whose normals differ by no more than this is flat.
 constexpr double kFlatness = 1e-6;
@@ -243,9 +243,11 @@ DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {
       const double after = CapsAt(*made, finer / kMillimetresPerMetre);
       const double expected =
           std::abs(lost) * (caps != 0 ? std::clamp(after / caps, 0.0, 1.0) : finer / sag_);
+      // The estimate keeps the triangles that the angle bound, but the mesher's angle on small
+      // faces follows the chord too: a mesh that loses more than kMostLost is always made again.
       const bool worth = expected <= kTooMuchLost * whole ||
                          expected <= kWorthMeshing * std::abs(lost) ||
-                         (std::abs(lost) > kMostLost * whole && expected <= kMostLost * whole);
+                         std::abs(lost) > kMostLost * whole;
       if (!worth) break;
       std::optional<Facets> again = MakeFacets(body, finer);
       if (!again) break;

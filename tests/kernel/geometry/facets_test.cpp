@@ -579,41 +579,76 @@ TEST(Facets, EdgesThatTheFixerReplacesInAllTheirFacesHaveTheirLines) {
 // span it show far more area than it has, so it is meshed again alone, at finer steps. Its normals
 // then turn by little more than the angle between a triangle's corners; a mesh of our own would
 // cross it in one step.
-TEST(Facets, ARoundFarNarrowerThanTheChordIsMeshedAloneAlongItsBend) {
-  constexpr double kBend = 0.05, kRadius = 1e-4, kChord = 3.6e-4, kAngle = 0.2;
-  Store store;
-  const Face* round = AddSheetFace(store, QuarterTorus(kBend, kRadius), true);
+// A sheet of a quarter of a torus, a B-surface bounded by its four arcs.
+const Face* QuarterTorusSheet(Store& store, double bend, double radius) {
+  const Face* round = AddSheetFace(store, QuarterTorus(bend, radius), true);
   const auto vertex = [&](double x, double y, double z) { return &MakeVertex(store, {x, y, z}); };
-  const Vertex *a = vertex(kBend + kRadius, 0, 0), *b = vertex(0, kBend + kRadius, 0);
-  const Vertex *c = vertex(0, kBend, kRadius), *d = vertex(kBend, 0, kRadius);
-  const auto arcEdge = [&](const Transform& frame, double radius, const Vertex* from,
+  const Vertex *a = vertex(bend + radius, 0, 0), *b = vertex(0, bend + radius, 0);
+  const Vertex *c = vertex(0, bend, radius), *d = vertex(bend, 0, radius);
+  const auto arcEdge = [&](const Transform& frame, double arc, const Vertex* from,
                            const Vertex* to) -> const Edge& {
-    return MakeEdge(store, {make_shared<Circle>(frame, radius), {0, kPi / 2}}, from, to);
+    return MakeEdge(store, {make_shared<Circle>(frame, arc), {0, kPi / 2}}, from, to);
   };
   const Loop& loop = AddLoop(store, round);
-  AddFin(store, &loop, &arcEdge(Transform{}, kBend + kRadius, a, b), true);
+  AddFin(store, &loop, &arcEdge(Transform{}, bend + radius, a, b), true);
   AddFin(store, &loop,
-         &arcEdge({.x = {0, 1, 0}, .y = {0, 0, 1}, .z = {1, 0, 0}, .origin = {0, kBend, 0}},
-                  kRadius, b, c),
+         &arcEdge({.x = {0, 1, 0}, .y = {0, 0, 1}, .z = {1, 0, 0}, .origin = {0, bend, 0}}, radius,
+                  b, c),
          true);
-  AddFin(store, &loop, &arcEdge(Transform{.origin = {0, 0, kRadius}}, kBend, d, c), false);
+  AddFin(store, &loop, &arcEdge(Transform{.origin = {0, 0, radius}}, bend, d, c), false);
   AddFin(store, &loop,
-         &arcEdge({.x = {1, 0, 0}, .y = {0, 0, 1}, .z = {0, -1, 0}, .origin = {kBend, 0, 0}},
-                  kRadius, a, d),
+         &arcEdge({.x = {1, 0, 0}, .y = {0, 0, 1}, .z = {0, -1, 0}, .origin = {bend, 0, 0}}, radius,
+                  a, d),
          false);
+  return round;
+}
 
-  const BodyFacets facets = Mesh(*BodyOf(round), kChord, kAngle);
-  EXPECT_TRUE(facets.failed.empty());
-  ASSERT_EQ(facets.faces.size(), 1u);
-  const FaceFacets& mesh = facets.faces.front();
-  EXPECT_NEAR(MeasureFacets(mesh).area, ExactArea(round), 0.1 * ExactArea(round));
+// The largest turn of the normals along a triangle's side.
+double LargestTurn(const FaceFacets& mesh) {
   double turn = 0;
   for (const auto& [p, q, r] : mesh.triangles)
     for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}})
       turn = std::max(turn,
                       std::acos(std::clamp(Dot(mesh.normals[from], mesh.normals[to]), -1.0, 1.0)));
-  EXPECT_LT(turn, 2 * kAngle);
+  return turn;
+}
+
+TEST(Facets, ARoundFarNarrowerThanTheChordIsMeshedAloneAlongItsBend) {
+  constexpr double kBend = 0.05, kRadius = 1e-4, kChord = 3.6e-4, kAngle = 0.2;
+  Store store;
+  const Face* round = QuarterTorusSheet(store, kBend, kRadius);
+  const BodyFacets facets = Mesh(*BodyOf(round), kChord, kAngle);
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 1u);
+  const FaceFacets& mesh = facets.faces.front();
+  EXPECT_NEAR(MeasureFacets(mesh).area, ExactArea(round), 0.1 * ExactArea(round));
+  EXPECT_LT(LargestTurn(mesh), 2 * kAngle);
   EXPECT_EQ(facets.edges.size(), 4u);
+}
+
+// A round a few millimetres across turns by more than the angle between triangles, as the chord
+// still bounds them, where the angle alone would cut it into thousands; one many chords across
+// keeps the angle.
+TEST(Facets, TheAngleInsideARoundFollowsItsSize) {
+  constexpr double kChord = 2e-4, kAngle = 0.2;
+  const struct {
+    double bend, radius;
+    bool coarser;
+  } cases[] = {{5e-3, 1e-3, true}, {0.5, 0.1, false}};
+  for (const auto& [bend, radius, coarser] : cases) {
+    SCOPED_TRACE(bend);
+    Store store;
+    const Face* round = QuarterTorusSheet(store, bend, radius);
+    const BodyFacets facets = Mesh(*BodyOf(round), kChord, kAngle);
+    ASSERT_EQ(facets.faces.size(), 1u);
+    const FaceFacets& mesh = facets.faces.front();
+    EXPECT_NEAR(MeasureFacets(mesh).area, ExactArea(round), 5e-3 * ExactArea(round));
+    if (coarser) {
+      EXPECT_GT(LargestTurn(mesh), 1.25 * kAngle);
+    } else {
+      EXPECT_LT(LargestTurn(mesh), 1.25 * kAngle);
+    }
+  }
 }
 
 constexpr double kInner = 4e-3, kOuter = 5e-3, kPitch = 1e-3;
