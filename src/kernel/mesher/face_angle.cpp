@@ -1,4 +1,5 @@
-// face_angle.cpp: each face meshed by the triangulator that the parameters name, with its own angle.
+// face_angle.cpp: each face meshed by the triangulator that the parameters name, with its own
+// angle.
 #include "kernel/mesher/face_angle.h"
 
 #include <BRepMesh_Context.hxx>
@@ -7,8 +8,8 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepMesh_MeshAlgoFactory.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <BndLib_AddSurface.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <IMeshData_Face.hxx>
 #include <IMeshTools_MeshAlgoFactory.hxx>
@@ -65,8 +66,8 @@ class SizedFactory : public IMeshTools_MeshAlgoFactory {
       inner_ = new BRepMesh_MeshAlgoFactory;
   }
 
-  Handle(IMeshTools_MeshAlgo) GetAlgo(GeomAbs_SurfaceType type,
-                                      const IMeshTools_Parameters& parameters) const override {
+  Handle(IMeshTools_MeshAlgo)
+      GetAlgo(GeomAbs_SurfaceType type, const IMeshTools_Parameters& parameters) const override {
     Handle(IMeshTools_MeshAlgo) inner = inner_->GetAlgo(type, parameters);
     if (inner.IsNull() || type == GeomAbs_Plane) return inner;
     return new SizedAlgo(inner, angleSize_);
