@@ -24,9 +24,10 @@
 namespace quilmora::test {
 
 struct RawDirectoryRow {
-  std::uint32_t parent = 0;             // 0 for the root.
-  std::string name;                     // The low byte of each unit, control characters included.
-  std::array<std::int64_t, 3> times{};  // Seconds since 1970; 0 where the row states none.
+  std::uint32_t parent = 0;               // 0 for the root.
+  std::string name;                       // The low byte of each unit, control characters included.
+  std::array<std::int64_t, 3> times{};    // Seconds since 1970; 0 where the row states none.
+  std::array<std::uint64_t, 3> stored{};  // The same as the directory stores them.
   std::uint32_t lastField = 0;
   Bytes data;
 };
@@ -70,7 +71,10 @@ inline std::vector<RawDirectoryRow> ReadRawDirectory(ByteView file) {
       const std::size_t length = in.U32();
       const ByteView placement = in.Raw(length - sizeof(std::uint32_t));
       ByteCursor times(placement.subspan(kTimesAt), ByteOrder::kBig);
-      for (std::int64_t& time : row.times) time = detail::UnixSeconds(times.U64());
+      for (std::size_t i = 0; i < row.times.size(); ++i) {
+        row.stored[i] = times.U64();
+        row.times[i] = detail::UnixSeconds(row.stored[i]);
+      }
       row.lastField = ByteCursor(placement.last(4), ByteOrder::kBig).U32();
       if (!v5::IsUsable(v5::C5FileReadStream(file, entry, row.data))) return {};
       rows.push_back(std::move(row));

@@ -245,7 +245,7 @@ TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {
 // Materials and cameras each take a storage of four rows after the fixed groups, materials first,
 // and the annotations' storage follows them; each storage's table numbers it by its row.
 TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
-  for (const int release : {9, 16}) {
+  for (const int release : {6, 9, 16}) {
     SCOPED_TRACE(release);
     const std::string path =
         CreatePart(fmt::format("groups{}.CATPart", release), release, WithMaterial());
@@ -262,6 +262,7 @@ TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
       std::uint32_t parent;
     };
     const std::size_t materialProperty = release < 10 ? 317 : 257;
+    const std::size_t annotationProperty = release <= 6 ? 306 : 246;
     const Row want[] = {
         {36, "0_1220_46012467_138e", 180, 3},
         {37, "Cont_0_1220_46012467_138e", rows[37].data.size(), 38},
@@ -272,7 +273,7 @@ TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
         {42, "\3CATStorageProperty", 310, 42},
         {43, "\3CATPropertySets", 70, 42},
         {44, "ad82fa52_550_4435e9a9_949", 570, 3},
-        {46, "\3CATStorageProperty", 246, 46},
+        {46, "\3CATStorageProperty", annotationProperty, 46},
     };
     for (const Row& row : want) {
       SCOPED_TRACE(row.position);
@@ -281,21 +282,20 @@ TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
       EXPECT_EQ(got.data.size(), row.size);
       EXPECT_EQ(got.parent, row.parent);
     }
-    // Each group keeps its own fixed times, as the body records' group among the fixed ones does.
-    namespace times = directory_times;
+    // Each group keeps its own fixed times, as the body records' group among the fixed ones does:
+    // the storage states its own and the one before it, its streams and property its own.
     const struct {
       std::size_t position;
-      const times::GroupTimes& group;
-    } timed[] = {{20, times::kPartContainers[1]},
-                 {36, times::kPartMaterials},
-                 {40, times::kPartCameras},
-                 {44, times::kPartAnnotations}};
-    for (const auto& [position, group] : timed) {
-      const EntryTimes* kept[] = {&group.storage, &group.streams, &group.property};
-      for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t i = 0; i < 3; ++i)
-          EXPECT_EQ(rows.at(position + row).times[i], test::detail::UnixSeconds((*kept[row])[i]))
-              << position + row << " " << i;
+      std::uint64_t own, before;
+    } timed[] = {{20, 0x0665B01001C4AB99, 0x0664297001C4AB99},
+                 {36, 0x226072E001C76BB4, 0x226072E001C76BB4},
+                 {40, 0xB69A07F001C7E864, 0xB69A07F001C7E864},
+                 {44, 0x4EF4897001C659FB, 0x4EE6319001C659FB}};
+    for (const auto& [position, own, before] : timed) {
+      const std::array<std::uint64_t, 3> storage{own, before, before}, same{own, own, own};
+      EXPECT_EQ(rows.at(position).stored, storage) << position;
+      EXPECT_EQ(rows.at(position + 1).stored, same) << position + 1;
+      EXPECT_EQ(rows.at(position + 2).stored, same) << position + 2;
     }
     for (const auto& [position, number] :
          {std::pair(36, 38), std::pair(40, 42), std::pair(44, 46)}) {
