@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "model-v5/product/product.h"
+#include "writer-v5/api/existing_documents.h"
 #include "writer-v5/document/document.h"
 
 namespace quilmora::writer {
@@ -55,6 +56,17 @@ void IndexNodes(const v5::CC5ProdAsm& node, NodeIndex& index) {
   }
 }
 
+// Opened for its structure alone; the options of the registry are as they were afterwards.
+std::shared_ptr<ExistingDocument> OpenStructure(ExistingDocuments& documents,
+                                                const os::Path& path) {
+  ReadOptions& options = documents.GetReadOptions();
+  const ReadOptions kept = options;
+  for (const std::size_t unwanted : {0, 1, 2, 3, 5, 7}) options.Set(unwanted, 0);
+  std::shared_ptr<ExistingDocument> document = documents.OpenProduct(path.string());
+  options = kept;
+  return document;
+}
+
 }  // namespace
 
 std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
@@ -66,26 +78,35 @@ std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
   }
   if (!DocumentKindFromExtension(path.string())) return std::nullopt;
 
-  const v5::CC5ProdApp reader(WhereDocumentLies(path));
+  ExistingDocuments& documents = ExistingDocuments::Get();
+  std::shared_ptr<ExistingDocument> opened = OpenStructure(documents, WhereDocumentLies(path));
+  if (!opened) return std::nullopt;
+  const v5::CC5ProdApp& reader = opened->GetProduct()->GetTopReader();
   const v5::CC5SpecObject* root = reader.GetRoot();
   const v5::CC5SpecObject* bag = root ? root->GetObjectAttribute("_BagRepsList") : nullptr;
-  if (bag == nullptr) return std::nullopt;
+  if (bag == nullptr) {
+    documents.Release(opened);
+    return std::nullopt;
+  }
   document.id = Guid::FromBytes(reader.GetDocumentId().value());
   document.root = Describe(*root);
   document.bag = Describe(*bag);
   for (const v5::CC5SpecObject* representation : bag->GetObjects("_Reps"))
     document.representations.push_back(Describe(*representation));
   document.instances = CollectInstances(*root);
+  documents.Release(opened);
   return document;
 }
 
 std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) {
   if (document.instances.empty()) return {};
-  const v5::CC5Product product(document.path);
+  ExistingDocuments& documents = ExistingDocuments::Get();
+  std::shared_ptr<ExistingDocument> opened = OpenStructure(documents, document.path);
+  const v5::CC5ProdAsm* root = opened ? opened->GetProduct()->GetRoot() : nullptr;
   NodeIndex index;
-  if (product.GetRoot() != nullptr) IndexNodes(*product.GetRoot(), index);
+  if (root != nullptr) IndexNodes(*root, index);
 
-  std::vector<const v5::CC5ProdAsm*> nodes{product.GetRoot()};
+  std::vector<const v5::CC5ProdAsm*> nodes{root};
   std::vector<SubComponent> subComponents;
   for (const ReferencedDocument::Instance& instance : document.instances) {
     const auto found =
@@ -95,6 +116,7 @@ std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) 
         {node ? node->instanceName : fmt::format("{}.{}", instance.object.name, instance.number),
          static_cast<int>(subComponents.size()) + 1, instance.level});
   }
+  if (opened) documents.Release(opened);
   return subComponents;
 }
 
