@@ -52,7 +52,8 @@ class ReadOptions {
 // A reader's document that the registry handed out.
 class ExistingDocument {
  public:
-  using Document = std::variant<std::unique_ptr<v5::CC5PartInside>, std::unique_ptr<v5::CC5Product>>;
+  using Document =
+      std::variant<std::unique_ptr<v5::CC5PartInside>, std::unique_ptr<v5::CC5Product>>;
   ExistingDocument(std::string path, Document document);
   ~ExistingDocument();
 

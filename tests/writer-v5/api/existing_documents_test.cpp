@@ -133,10 +133,11 @@ TEST(ReadOptions, KeepTheirDefaultsAndOnlyTheirSettableWords) {
   // Each settable word reaches its own option.
   const struct {
     std::size_t word;
-    bool v5::C5OpenOptions::* option;
-  } settable[] = {{0, &v5::C5OpenOptions::readAnnotations}, {1, &v5::C5OpenOptions::readMaterials},
-                  {2, &v5::C5OpenOptions::readWelds},       {3, &v5::C5OpenOptions::readSelectionSets},
-                  {5, &v5::C5OpenOptions::readVisu},        {7, &v5::C5OpenOptions::readScenes}};
+    bool v5::C5OpenOptions::*option;
+  } settable[] = {
+      {0, &v5::C5OpenOptions::readAnnotations}, {1, &v5::C5OpenOptions::readMaterials},
+      {2, &v5::C5OpenOptions::readWelds},       {3, &v5::C5OpenOptions::readSelectionSets},
+      {5, &v5::C5OpenOptions::readVisu},        {7, &v5::C5OpenOptions::readScenes}};
   for (const auto& [word, option] : settable) {
     ReadOptions one;
     ASSERT_TRUE(one.Set(word, 1));
