@@ -373,5 +373,37 @@ TEST_F(TreeTest, APCurveFittedThroughPointsOfAnEdgeFollowsIt) {
   }
 }
 
+// A loop of one closed edge too short to split cannot be written: where the face that it bounds
+// lies on its neighbour's surface, the face goes and the neighbour grows over it. Longer ones are
+// split as usual.
+TEST_F(TreeTest, AFaceLoopedByAnEdgeTooShortToSplitIsHealedAway) {
+  struct Case {
+    double radius;  // Metres.
+    std::size_t deleted;
+  };
+  for (const Case& c : {Case{1e-4, 0}, Case{3e-7, 2}}) {
+    SCOPED_TRACE(c.radius);
+    const PK_BODY_t block = Prism({{{0, 0}}, {{8, 0}}, {{8, 6}}, {{0, 6}}}, 3);
+    const PK_CIRCLE_sf_t form{{{0.003, 0.002, 0.004}, {0, 0, 1}, {1, 0, 0}}, c.radius};
+    const PK_CURVE_t circle = Ask(PK_CIRCLE_create, &form);
+    const PK_INTERVAL_t turn{0, kTwoPi};
+    int count = 0;
+    PK_EDGE_t* edges = nullptr;
+    ASSERT_EQ(PK_BODY_imprint_curves_normal(block, 1, &circle, &turn, 1e-8, &count, &edges),
+              PK_ERROR_no_errors);
+    // Named, the circle is no redundant edge between two faces of one plane.
+    for (const PK_EDGE_t edge : TakeArray(count, edges)) Named(edge, "mark");
+    const std::size_t imprinted = AskList(PK_BODY_ask_faces, block).size();
+    ASSERT_GT(imprinted, 6u);
+
+    PrepareBrep(block);
+    EXPECT_EQ(AskList(PK_BODY_ask_faces, block).size(), imprinted - c.deleted);
+    for (const PK_FACE_t face : AskList(PK_BODY_ask_faces, block))
+      for (const PK_LOOP_t loop : AskList(PK_FACE_ask_loops, face))
+        EXPECT_GT(AskList(PK_LOOP_ask_fins, loop).size(), 1u) << face;
+    EXPECT_EQ(Ask<PK_BODY_type_t>(PK_BODY_ask_type, block), PK_BODY_type_solid);
+  }
+}
+
 }  // namespace
 }  // namespace quilmora::translation

@@ -108,7 +108,9 @@ void SplitIfClosed(PK_EDGE_t edge, const SplitFn& split) {
   };
   if (type == PK_EDGE_type_ring && splitAt(0) == PK_ERROR_cant_split_edge)
     return DeleteFacesLoopedBy(edge);
-  if (splitAt(0.5) == PK_ERROR_cant_split_edge) DeleteFacesLoopedBy(edge);
+  // The kernel may leave an edge too short to halve whole without an error: it is still closed.
+  if (splitAt(0.5) == PK_ERROR_cant_split_edge || Ask(PK_EDGE_ask_type, edge) != PK_EDGE_type_open)
+    DeleteFacesLoopedBy(edge);
 }
 
 }  // namespace
