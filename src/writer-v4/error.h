@@ -222,6 +222,9 @@ constexpr const char* DescribeCode(Code code) {
       return "more than two of its faces meet at an edge";
     case Code::kSurfaceCollapsed:
       return "its surface collapses to a line or a point";
+    case Code::kCurveEmpty:
+    case Code::kSurfaceEmpty:
+      return "its geometry has no span of any length";
     case Code::kOutsideModel:
     case Code::kOriginOutsideModel:
       return "it lies outside the model's size";

@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "code_of.h"
 #include "poly/curve_block.h"
+#include "writer-v4/store/wireframe.h"
+#include "writer-v4/store/workspaces.h"
 
 namespace quilmora::v4 {
 namespace {
@@ -59,6 +62,20 @@ TEST(CloseKnots, DropThePointsThatAnOverfullRunLeavesWithoutInfluence) {
   for (const double s : {0.0, 0.5, 1.5, 2.0})
     for (const double t : {0.0, 0.5, 1.0})
       EXPECT_LT(Distance(flat.Evaluate(s, t), surface.Evaluate(s, t)), 1e-8) << s << " " << t;
+}
+
+// Knots that all lie within the gap leave no span: the curve converts to nothing, which the
+// element creator refuses, where one span of no length would be written.
+TEST(CloseKnots, AVectorThatCollapsesWholeHasNoSpanAndNoElement) {
+  const nurbs::Curve curve(nurbs::KnotVector(1, {0, 0, 1e-12, 1e-12}),
+                           std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}});
+  EXPECT_FALSE(HasSpan(curve.Knots()));
+  const V4PolyCurve converted = V4_NurbsToCurve(curve);
+  EXPECT_EQ(converted.SpanCount(), 0);
+  EXPECT_EQ(converted.breaks, std::vector<double>{0});
+  Model model = V4_OpenModel(4, "Yoltane", 1, 0);
+  EXPECT_EQ(CodeOf([&] { V4_CreateCurve(model, "", converted); }), Code::kCurveEmpty);
+  EXPECT_TRUE(HasSpan(nurbs::KnotVector(1, {0, 0, 1e-9, 1e-9})));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ MergedKnots MergeCloseKnots(const nurbs::KnotVector& knots) {
     }
     reduced.push_back(values[i]);
   }
-  // A vector that collapses whole has no span to keep: it stays as it is.
+  // A vector that collapses whole has no span to keep; its conversions refuse it.
   if (std::ranges::count(kept, true) <= degree)
     return {knots, std::vector<bool>(static_cast<std::size_t>(count), true)};
   return {nurbs::KnotVector(degree, std::move(reduced)), std::move(kept)};
@@ -88,6 +88,11 @@ std::vector<T> KeptOf(const std::vector<T>& all, const std::vector<bool>& kept) 
 }
 
 }  // namespace
+
+bool HasSpan(const nurbs::KnotVector& knots) {
+  const std::vector<double>& values = knots.Values();
+  return !values.empty() && values.back() - values.front() > kKnotGap;
+}
 
 nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots) {
   return MergeCloseKnots(knots).knots;
@@ -111,6 +116,7 @@ nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface) {
 
 V4PolyCurve V4_NurbsToCurve(const nurbs::Curve& curve) {
   Require(!curve.IsRational(), Code::kRationalCurve);
+  if (!HasSpan(curve.Knots())) return {{}, {curve.Knots()[0]}};
   return poly::C5BSplineCurveToPolyBlock(WithCloseKnotsMerged(curve));
 }
 

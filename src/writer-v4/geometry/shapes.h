@@ -26,6 +26,9 @@ inline constexpr double kKnotGap = 1e-10;
 nurbs::KnotVector WithCloseKnotsMerged(const nurbs::KnotVector& knots);
 nurbs::Curve WithCloseKnotsMerged(const nurbs::Curve& curve);
 nurbs::Surface WithCloseKnotsMerged(const nurbs::Surface& surface);
+// Whether two knots lie more than kKnotGap apart. A vector that collapses whole has no span: its
+// conversions are empty, and the element creators refuse them.
+bool HasSpan(const nurbs::KnotVector& knots);
 
 struct V4LineData {
   Interval range;

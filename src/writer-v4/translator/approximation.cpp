@@ -130,12 +130,14 @@ V4PolySurface FitSurface(const SurfaceFunction& surface, std::array<std::vector<
 
 V4PolyCurve ToPolynomials(const nurbs::Curve& curve, double tolerance,
                           const SurfaceFunction& surface) {
+  if (!HasSpan(curve.Knots())) return {{}, {curve.Knots()[0]}};
   if (IsPolynomial(curve, curve.Degree())) return V4_NurbsToCurve(curve.WithoutEqualWeights());
   return FitCurve([&](double t) { return curve.Evaluate(t); },
                   WithCloseKnotsMerged(curve.Knots()).Breaks(), tolerance, surface);
 }
 
 V4PolySurface ToPolynomials(const nurbs::Surface& surface, double tolerance) {
+  if (!HasSpan(surface.KnotsU()) || !HasSpan(surface.KnotsV())) return {};
   if (IsPolynomial(surface, std::max(surface.DegreeU(), surface.DegreeV())))
     return poly::C5BSplineSurfaceToPatchBlock(WithCloseKnotsMerged(surface));
   return FitSurface([&](Vec2 uv) { return surface.Evaluate(uv.x, uv.y); },

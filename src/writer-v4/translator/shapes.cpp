@@ -101,14 +101,16 @@ Element CreateCurvedFace(Context& context, const Label& label, const CPsSurface&
   const double tolerance = context.FitTolerance();
   V4PolySurface patches =
       spline ? ToPolynomials(*spline, tolerance) : FitSurface(source, FirstBreaks(face), tolerance);
-  CurveLoops curves = BoundariesOf(face, source, tolerance, [&](const V4PolyCurve& curve) {
-    return V4_SplitAtValues(curve, patches.breaksU, patches.breaksV);
-  });
-
+  const std::vector<double> breaksU = patches.breaksU, breaksV = patches.breaksV;
+  // First, so that a surface without patches is refused before its boundaries are split by it.
   Model& model = context.model;
   const Element surface =
       V4_CreateSurface(model, {}, face.sense ? std::move(patches) : C5PolyBlockTranspose(patches));
   V4_SetElementShow(model, surface, false);
+  CurveLoops curves = BoundariesOf(face, source, tolerance, [&](const V4PolyCurve& curve) {
+    return V4_SplitAtValues(curve, breaksU, breaksV);
+  });
+
   Loops loops;
   for (std::vector<V4PatchCurve>& loop : curves) {
     loops.emplace_back();

@@ -507,6 +507,25 @@ TEST_F(V4ExportTest, AFaceThatCannotBeWrittenIsReported) {
   EXPECT_EQ(model.OfType(type::kSolid).size(), 1u);
 }
 
+// A spline sheet whose knots one way all lie closer than V4 tells apart has no patch to write;
+// the block beside it is written all the same.
+TEST_F(V4ExportTest, ASurfaceWithoutASpanIsAFaceNotWritten) {
+  double flat[] = {0, 1e-12}, whole[] = {0, 1};
+  int multiplicities[] = {2, 2};
+  double vertices[] = {0, 0, 0, 0, 0.01, 0, 0.01, 0, 0, 0.01, 0.01, 0};
+  const PK_KNOTS_sf_t u{1, 2, 2, flat, multiplicities, false, false},
+      v{1, 2, 2, whole, multiplicities, false, false};
+  const PK_BSURF_sf_t form{u, v, 3, false, vertices};
+  const PK_BODY_t sheet =
+      Ask(PK_SURF_make_sheet_body, Ask(PK_BSURF_create, &form), PK_UVBOX_t{{0, 1e-12}, {0, 1}});
+  const test::RunResult result = Export({Assembly({{Block(10)}, {sheet}})}, "flat.model");
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  EXPECT_NE(result.err.find("no span"), std::string::npos) << result.err;
+  const DecodedModel model = DecodeModelFile(Read("flat.model")).models.at(0);
+  EXPECT_EQ(model.OfType(type::kSolid).size(), 1u);
+  EXPECT_TRUE(model.OfType(type::kSkin).empty());
+}
+
 // Real files: every solid and sheet arrives as one, and every solid closes. Two SOLIDWORKS plates
 // whose solids fall apart on export do not yet.
 constexpr double kShareArrivingWhole = 60.0 / 62;
