@@ -83,7 +83,7 @@ class ScriptedViews final : public host::DialogViews {
 // A V4 reader of one model with the element types given; it records every translation.
 class FakeV4Reader final : public dialogs::V4Reader {
  public:
-  bool Available() const override { return true; }
+  bool Available() const override { return loads; }
   int CheckFile(const os::Path&, int& kind, int& count) override {
     kind = fileKind;
     count = modelCount;
@@ -123,6 +123,7 @@ class FakeV4Reader final : public dialogs::V4Reader {
     return 1;
   }
 
+  bool loads = true;  // Whether its library loads.
   int fileKind = 1, modelCount = 1;
   std::string sessionName = "ASSEMBLY SESSION";
   int sessionStatus = 1;

@@ -584,6 +584,26 @@ TEST_F(V4DialogTest, ABatchTakesASessionOnlyWithSomeOfItsModels) {
   }
 }
 
+// A library that does not load is said once for each choice of V4, not again for every file.
+TEST_F(V4DialogTest, AV4BatchSaysOnceThatItsLibraryDoesNotLoad) {
+  reader_.loads = false;
+  const std::string said =
+      "The CATIA V4 library could not be loaded, so no CATIA V4 file can be added.";
+  ImportDialogSetup setup = Batch();
+  setup.v4Reader = &reader_;
+  ImportDialog dialog(setup);
+  dialog.Click(kInputV4);
+  EXPECT_EQ(prompt_.Told(said), 1);
+  prompt_.files.push_back({Touch("a.model").native(), Touch("b.model").native()});
+  dialog.Click(kAdd);
+  EXPECT_TRUE(dialog.At(kFileList).rows.empty());
+  EXPECT_EQ(prompt_.Told(said), 1);
+  dialog.Click(kInputV5);
+  dialog.Click(kInputV4);
+  EXPECT_EQ(prompt_.Told(said), 2);
+  EXPECT_EQ(prompt_.told.size(), 2u) << testing::PrintToString(prompt_.told);
+}
+
 TEST_F(V4DialogTest, AV4BatchHandsEveryRowToTheReader) {
   const struct {
     int kind, count;
