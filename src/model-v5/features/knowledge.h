@@ -31,6 +31,9 @@ struct KnowledgeParameter {
   // Its own value first, then those that it may take.
   std::vector<ParameterValue> values;
   std::optional<std::pair<double, double>> tolerance;
+  // In a hole's or thread's list, kAbsent for a literal without a value: it keeps its place,
+  // named alone.
+  FeatureStatus status = FeatureStatus::kDone;
 };
 
 // A knowledge parameter of a literal; a boolean is read, but answers kAbsent as it always has.

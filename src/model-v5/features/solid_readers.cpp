@@ -495,17 +495,19 @@ std::string HoleParameterName(const CC5SpecObject& literal) {
 
 }  // namespace
 
-Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
-  using A = Answer<KnowledgeParameter>;
+KnowledgeParameter ReadHoleParameter(const CC5SpecObject& literal) {
   KnowledgeParameter parameter{.name = HoleParameterName(literal),
                                .kind = ParameterKind::kInteger,
                                .typeName = literal.GetTypeName()};
   const CC5SpecVal& value = literal.GetLiteralValue();
   // Without a value it is absent, but still named.
-  if (value.GetCount() == 0) return {FeatureStatus::kAbsent, std::move(parameter)};
+  if (value.GetCount() == 0) {
+    parameter.status = FeatureStatus::kAbsent;
+    return parameter;
+  }
   const ParameterKind kind = HoleParameterKind(parameter.typeName);
   // A value of another kind than its type's is told by its name alone.
-  if (!HoldsKind(value, kind)) return A::Of(std::move(parameter));
+  if (!HoldsKind(value, kind)) return parameter;
   parameter.kind = kind;
   std::vector<ParameterValue> own = ValuesOf(value, kind);
   own.resize(1);
@@ -521,7 +523,7 @@ Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal) {
     for (ParameterValue& choice : ValuesOf(choices, kind))
       parameter.values.push_back(std::move(choice));
   }
-  return A::Of(std::move(parameter));
+  return parameter;
 }
 
 Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {
@@ -532,7 +534,7 @@ Answer<std::vector<KnowledgeParameter>> CC5Hole::GetParameters(bool all) const {
   // without a value keeps its name alone.
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value)
-    parameters.push_back(std::move(*ReadHoleParameter(*literal).value));
+    parameters.push_back(ReadHoleParameter(*literal));
   return A::Of(std::move(parameters));
 }
 
@@ -542,12 +544,12 @@ Answer<std::vector<KnowledgeParameter>> CC5Thread::GetParameters(bool all) const
   if (!nodes.IsDone()) return A::Failed(nodes.status);
   std::vector<KnowledgeParameter> parameters;
   for (const CC5SpecObject* literal : *nodes.value) {
-    Answer<KnowledgeParameter> read = ReadHoleParameter(*literal);
+    KnowledgeParameter read = ReadHoleParameter(*literal);
     // A thread's list of values, once declared, is all its values: an empty one gives none.
     if (const CC5SpecAttribute* list = literal->FindAttribute("ListOfValues");
         list != nullptr && list->value.GetCount() == 0)
-      read.value->values.clear();
-    parameters.push_back(std::move(*read.value));
+      read.values.clear();
+    parameters.push_back(std::move(read));
   }
   return A::Of(std::move(parameters));
 }

@@ -204,8 +204,8 @@ class CC5Thread {
 };
 
 // A parameter of a hole or thread, of the kind that its type names; a boolean is an integer. It
-// keeps no tolerance. Without a value it answers kAbsent, with its name.
-Answer<KnowledgeParameter> ReadHoleParameter(const CC5SpecObject& literal);
+// keeps no tolerance. Without a value its status is kAbsent, and it has its name alone.
+KnowledgeParameter ReadHoleParameter(const CC5SpecObject& literal);
 
 // What every pattern shares: its items, tools and design intent.
 class CC5PatternCore {

@@ -265,6 +265,7 @@ TEST_F(FeatureReaders, AThreadsEmptyListOfValuesLeavesItsParameterNone) {
   ASSERT_EQ(threads.size(), 2u);
   EXPECT_EQ(threads[0].name, "Unset");
   EXPECT_TRUE(threads[0].values.empty());
+  EXPECT_EQ(threads[0].status, FeatureStatus::kAbsent);
   EXPECT_EQ(threads[1].kind, ParameterKind::kReal);
   EXPECT_TRUE(threads[1].values.empty());
   // A hole keeps its value, and reads a boolean as the integer that is stored.
@@ -317,16 +318,17 @@ TEST_F(FeatureReaders, AHoleParameterTakesItsKindFromItsType) {
   ASSERT_EQ(read.size(), std::size(cases) + 1);
   EXPECT_EQ(read[0].name, "Unset.3");
   EXPECT_TRUE(read[0].values.empty());
+  EXPECT_EQ(read[0].status, FeatureStatus::kAbsent);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(read[i + 1].status, FeatureStatus::kDone) << i;
     EXPECT_EQ(read[i + 1].name, cases[i].expectedName) << i;
     EXPECT_EQ(read[i + 1].kind, cases[i].kind) << i;
     EXPECT_EQ(read[i + 1].values, cases[i].values) << i;
     EXPECT_FALSE(read[i + 1].tolerance) << i;
   }
-  const Answer<KnowledgeParameter> absent = ReadHoleParameter(*Node(unset));
+  const KnowledgeParameter absent = ReadHoleParameter(*Node(unset));
   EXPECT_EQ(absent.status, FeatureStatus::kAbsent);
-  ASSERT_TRUE(absent.value);
-  EXPECT_EQ(absent.value->name, "Unset.3");
+  EXPECT_EQ(absent.name, "Unset.3");
 }
 
 // A technological result lists its faces, counted as listed whether the part maps them or not.
