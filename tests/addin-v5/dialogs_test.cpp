@@ -853,9 +853,11 @@ TEST_F(ExportDialogTest, ARowsOutputFolderIsNamedShort) {
     dialog.Click(kExAdd);
     dialog.Select(kExList, {0});
     prompt_.folders.push_back(blocked.native());
+    prompt_.folders.push_back(blocked.native() + "/");
     prompt_.folders.push_back((folder_ / "chosen").native());
     dialog.Click(kExOutputDir);
-    EXPECT_EQ(prompt_.Told("The Output Path " + blocked.native() + " is write protected."), 1);
+    // Named with the separator that ends a folder, once, whether it was chosen with one or not.
+    EXPECT_EQ(prompt_.Told("The Output Path " + blocked.native() + "/ is write protected."), 2);
     EXPECT_TRUE(prompt_.folders.empty());
     EXPECT_EQ(dialog.Rows()[0].output.parent_path().parent_path(), folder_ / "chosen");
     dialog.Click(kExClear);

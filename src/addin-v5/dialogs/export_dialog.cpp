@@ -593,8 +593,10 @@ void ExportDialog::OnOutputDirectory() {
   for (;;) {
     chosen = setup_.prompt->ChooseFolder("Choose output file folder.");
     if (!chosen || chosen->empty()) return;
-    if (!os::CheckWritable(os::Path(*chosen) / "_")) break;
-    Tell("The Output Path " + *chosen + " is write protected.", MessageIcon::Information);
+    // Named as a folder, with one separator at its end.
+    const os::Path folder = os::Path(*chosen) / "";
+    if (!os::CheckWritable(folder / "_")) break;
+    Tell("The Output Path " + folder.native() + " is write protected.", MessageIcon::Information);
   }
   for (const int index : selected) {
     BatchRow& row = rows_[index];

@@ -41,8 +41,9 @@ bool MatchesLabel(const CC5MfBrpNode& top, int supportId, const std::vector<int>
   return next(kEndMarker) && at == label.size();
 }
 
-// The sense word of the first wire of each body record with this id: the first that is not 1,
-// or else the last one met.
+// The sense word of the wires under the body records with this id. With `firstOnly`, only the
+// first wire of each record counts, and the first word that is not 1 ends the search; otherwise
+// every wire counts and the last one met holds.
 int WireSense(const C5GeomContext& geometry, int bodyId, bool firstOnly) {
   int sense = 1;
   for (const int body : geometry.GetBodies()) {
