@@ -383,24 +383,26 @@ TEST(AnnotationImport, AProductsAnchorsSelectItsComponentsWhereTheyArePlaced) {
   std::vector<host::Annotation> built;
   for (const json& item : saved.at("annotations")) built.push_back(host::AnnotationFromJson(item));
   ASSERT_EQ(built.size(), 3u);
-  const auto sketch = [&](const std::string& sketchName) {
+  const auto sketch = [&](const std::string& sketchName) -> const json* {
     for (const json& feature : saved.at("features"))
-      if (feature.at("name") == sketchName) return feature;
-    return json();
+      if (feature.at("name") == sketchName && feature.contains("sketch")) return &feature;
+    return nullptr;
   };
   ASSERT_EQ(built[0].anchorFaces.size(), 1u);
   EXPECT_EQ(built[0].anchorFaces[0].component, "pin-1");
-  const json missed = sketch(built[0].anchorSketch);
-  EXPECT_EQ(missed.at("sketch").at("points"), json::parse("[[1, 1, 1]]"));
-  EXPECT_TRUE(missed.at("hidden"));
+  const json* missed = sketch(built[0].anchorSketch);
+  ASSERT_TRUE(missed) << built[0].anchorSketch;
+  EXPECT_EQ(missed->at("sketch").at("points"), json::parse("[[1, 1, 1]]"));
+  EXPECT_EQ(missed->value("hidden", false), true);
 
   ASSERT_EQ(built[1].anchorEdges.size(), 1u);
   EXPECT_EQ(built[1].anchorEdges[0].component, "sub-1/pin-1");
   EXPECT_TRUE(built[1].anchorSketch.empty());
 
-  const json own = sketch(built[2].anchorSketch);
-  EXPECT_EQ(own.at("sketch").at("points"), json::parse("[[0.5, 0, 0]]"));
-  EXPECT_FALSE(own.at("hidden"));
+  const json* own = sketch(built[2].anchorSketch);
+  ASSERT_TRUE(own) << built[2].anchorSketch;
+  EXPECT_EQ(own->at("sketch").at("points"), json::parse("[[0.5, 0, 0]]"));
+  EXPECT_EQ(own->value("hidden", true), false);
 }
 
 // The corpus's annotated product holds only weld symbols, which the import does not build.
