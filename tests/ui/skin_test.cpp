@@ -469,7 +469,16 @@ TEST_F(SkinTest, TheExportAndImportDialogsWearTheSkin) {
     ASSERT_NE(group, nullptr) << id;
     EXPECT_FALSE(group->TitlePicture().isNull()) << id;
   }
-  EXPECT_TRUE(batch.At(kV4ModelGroup).titlePicture.ends_with("images/p_header.jpg"));
+  for (const auto& [id, name] :
+       {std::pair{kV4ModelGroup, "images/p_header.jpg"}, {kLayerGroup, "images/p_header1.jpg"}}) {
+    EXPECT_TRUE(batch.At(id).titlePicture.ends_with(name)) << id;
+    auto* group = dynamic_cast<PictureGroup*>(ControlWidget(*batchWindow, id));
+    ASSERT_NE(group, nullptr) << id;
+    EXPECT_FALSE(group->TitlePicture().isNull()) << id;
+  }
+  // The layer list stands under its own title, beside the model list.
+  EXPECT_EQ(batch.At(kLayerGroup).text, "By layers");
+  EXPECT_EQ(batch.At(kLayers).group, kLayerGroup);
   for (const auto& [id, name] : {std::pair{kExEntityGroup, "images/header.jpg"},
                                  {kExOutputGroup, "images/header.jpg"},
                                  {kExFormatGroup, "images/p_header1.jpg"},

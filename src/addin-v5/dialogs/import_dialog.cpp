@@ -191,7 +191,8 @@ constexpr ControlRow kLayout[] = {
 
     {kV4ModelGroup, K::Group, "CATIA model selection", "", 0, 7},
     {kModels, K::List, "", "", kV4ModelGroup},
-    {kLayers, K::List, "", "By layers", kV4ModelGroup, 0, 1},
+    {kLayerGroup, K::Group, "By layers", "", kV4ModelGroup, 0, 1},
+    {kLayers, K::List, "", "By layers", kLayerGroup},
 };
 constexpr auto kFoot = FootRows({kSaveSettings, kAdvanced, kTranslate, kCancel, kClose}, 8);
 
@@ -240,6 +241,7 @@ void ImportDialog::Build() {
                        kAdvancedGroup, kRepresentationGroup})
     SetTitlePicture(id, "header.jpg");
   SetTitlePicture(kV4ModelGroup, "p_header.jpg");
+  SetTitlePicture(kLayerGroup, "p_header1.jpg");
 
   On(kTranslate, [this] { OnTranslate(); });
   On(kCancel, [this] { End(false); });
@@ -297,6 +299,7 @@ void ImportDialog::ShowModeControls() {
   SetChecked(kRefEntity, false);
   SetVisible(kV4ModelGroup, v4Mode_);
   SetVisible(kModels, v4Mode_);
+  SetVisible(kLayerGroup, v4Mode_);
   SetVisible(kLayers, v4Mode_);
   ShowAdvanced(false);
   advancedCollapsed_ = true;

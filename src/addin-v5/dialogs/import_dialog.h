@@ -78,6 +78,7 @@ enum ImportControl : int {
   kLogGroup = 243,
   kAdvancedGroup = 339,
   kV4ModelGroup = 341,
+  kLayerGroup = 344,  // Inside the model choice: the layer list under its own title.
   // One file: which it is, whole.
   kInputGroup = 470,
   kInputFile = 471,
