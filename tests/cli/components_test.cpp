@@ -268,6 +268,73 @@ std::pair<std::vector<std::string>, std::vector<std::string>> HostBodyNames(cons
   return {all, shown};
 }
 
+// The written names that match no shown host name. Each host name is matched once, by an equal
+// name or by the writer's numbering of it: "base_N" where the written part holds `base` already
+// and N is the first number from 2 whose name it did not hold. `taken` names the written part's
+// other features.
+std::vector<std::string> UnmatchedNames(const std::vector<std::string>& written,
+                                        std::multiset<std::string> shown,
+                                        const std::multiset<std::string>& taken) {
+  std::vector<std::string> numbered, unmatched;
+  for (const std::string& name : written) {
+    if (const auto found = shown.find(name); found != shown.end())
+      shown.erase(found);
+    else
+      numbered.push_back(name);
+  }
+  for (const std::string& name : numbered) {
+    const std::size_t cut = name.rfind('_');
+    const std::string base = cut == std::string::npos ? "" : name.substr(0, cut);
+    const auto found = shown.find(base);
+    // The writer numbers only a name that is held already, counts up from 2 past the names
+    // that others hold, and never gives one name twice.
+    const auto held = [&](const std::string& other) {
+      return taken.count(other) + static_cast<std::size_t>(std::ranges::count(written, other));
+    };
+    bool fits = found != shown.end() && held(base) > 0 && held(name) == 1;
+    for (int n = 2; fits && base + "_" + std::to_string(n) != name; ++n)
+      fits = held(base + "_" + std::to_string(n)) > 0;
+    if (fits)
+      shown.erase(found);
+    else
+      unmatched.push_back(name);
+  }
+  return unmatched;
+}
+
+TEST(Components, AWrittenBodyNameMatchesOneHostNameOrItsNumbering) {
+  const struct {
+    std::vector<std::string> written, shown, taken;
+    std::vector<std::string> unmatched;
+  } cases[] = {
+      {{"A", "B"}, {"B", "A"}, {}, {}},
+      {{"A", "A"}, {"A", "B"}, {}, {"A"}},
+      // The main body holds the name, so the sheet of that name is numbered.
+      {{"PartBody_2"}, {"PartBody"}, {"PartBody"}, {}},
+      {{"Sheet_2"}, {"Sheet"}, {}, {"Sheet_2"}},
+      {{"Sheet_3"}, {"Sheet"}, {"Sheet"}, {"Sheet_3"}},
+      {{"Sheet_3"}, {"Sheet"}, {"Sheet", "Sheet_2"}, {}},
+      {{"Sheet_2", "Sheet_2"}, {"Sheet", "Sheet"}, {"Sheet"}, {"Sheet_2", "Sheet_2"}},
+      {{"Pad.1_7"}, {"Pad.1_7"}, {}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UnmatchedNames(c.written, {c.shown.begin(), c.shown.end()},
+                             {c.taken.begin(), c.taken.end()}),
+              c.unmatched)
+        << c.written.front();
+}
+
+// The names of everything in a written part's tree other than its shown bodies.
+std::multiset<std::string> OtherFeatureNames(const os::Path& document) {
+  const nlohmann::json info = nlohmann::json::parse(RunQuilmora({"info", document, "--json"}).out);
+  std::multiset<std::string> names;
+  for (const nlohmann::json& feature : info.value("features", nlohmann::json()))
+    names.insert(feature.value("name", ""));
+  for (const std::string& body : BodyNames(document))
+    if (const auto found = names.find(body); found != names.end()) names.erase(found);
+  return names;
+}
+
 // The host names each body after the feature that its first face names, not after the body the
 // file had; its export writes those names back. A sheet whose name the written document already
 // holds for its solids' body is numbered, as the command's road numbers it.
@@ -293,15 +360,8 @@ TEST_F(Roads, RealPartsTakeTheirFirstFacesNamesThroughTheHost) {
     ASSERT_NE(RunQuilmora({"host", "export", saved, "-o", back, "--answer", "no"}).exitCode, 1);
     const std::vector<std::string> written = BodyNames(back);
     ASSERT_EQ(written.size(), shown.size());
-    for (const std::string& name : written) {
-      const std::size_t numbered = name.rfind('_');
-      const bool isNumbered = numbered != std::string::npos && numbered + 1 < name.size() &&
-                              std::ranges::all_of(name.substr(numbered + 1),
-                                                  [](char c) { return c >= '0' && c <= '9'; });
-      EXPECT_TRUE(std::ranges::binary_search(shown, name) ||
-                  (isNumbered && std::ranges::binary_search(shown, name.substr(0, numbered))))
-          << name;
-    }
+    EXPECT_EQ(UnmatchedNames(written, {shown.begin(), shown.end()}, OtherFeatureNames(back)),
+              std::vector<std::string>());
   });
 }
 
