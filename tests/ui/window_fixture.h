@@ -109,9 +109,9 @@ class WindowTest : public testing::Test {
     const char* folder = std::getenv("QUILMORA_SCREENSHOTS");
     if (!folder) return;
     QApplication::processEvents();
-    // Few colours and the strongest compression keep the pictures small.
-    const QImage image =
-        window.grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    // Every colour as drawn, since the pictures show the skin's shades; the strongest
+    // compression keeps them small.
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB888);
     ASSERT_TRUE(image.save(QString::fromUtf8(folder) + '/' + name + ".png", "PNG", 0));
   }
 
