@@ -21,6 +21,7 @@ QImage LoadPicture(const QString& path) {
   if (path.isEmpty()) return {};
   const QString native = QString(path).replace('\\', '/');
   if (QImage image = Read(native); !image.isNull()) return image;
+  // A path that starts at the root is tried again below the current folder.
   return Read(QDir::currentPath() + '/' + native);
 }
 

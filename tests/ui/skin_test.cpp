@@ -64,6 +64,7 @@ TEST_F(SkinTest, APictureIsFoundAsGivenOrUnderTheCurrentFolderWithEitherSlash) {
   EXPECT_FALSE(LoadPicture(absolute).isNull());
   // Whatever the name says, what the file holds decides.
   ASSERT_TRUE(QFile::copy(absolute, QString::fromStdString((folder_ / "ground.jpg").native())));
+  ASSERT_FALSE(QFile::exists("/images/b.gif"));
   const QString before = QDir::currentPath();
   QDir(QString::fromStdString(folder_.GetPath().native())).mkdir("images");
   ASSERT_TRUE(QFile::copy(absolute, QString::fromStdString((folder_ / "images/b.gif").native())));
@@ -71,7 +72,10 @@ TEST_F(SkinTest, APictureIsFoundAsGivenOrUnderTheCurrentFolderWithEitherSlash) {
   const QImage found = LoadPicture("images\\b.gif");
   const QImage renamed = LoadPicture("ground.jpg");
   const QImage missing = LoadPicture("images\\none.jpg");
+  // A path from the root that is not there is tried once more below the current folder.
+  const QImage belowCurrent = LoadPicture("\\images\\b.gif");
   QDir::setCurrent(before);
+  EXPECT_FALSE(belowCurrent.isNull());
   ASSERT_FALSE(found.isNull());
   EXPECT_EQ(found.pixel(0, 0) & 0xffffff, qRgb(255, 0, 0) & 0xffffff);
   EXPECT_FALSE(renamed.isNull());
