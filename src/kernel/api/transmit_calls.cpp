@@ -123,7 +123,7 @@ void ReadBack(std::string_view data) {
   Store store;
   AttributeDefinitions definitions(store);
   std::vector<std::string> notes;
-  transmit::ReadParts(AsBytes(data), store, definitions, notes);
+  transmit::ReadParts(AsBytes(data), store, definitions, notes, transmit::Scrutiny::kOurOwn);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ struct Reading {
   AttributeReader attributes;
   GeometryReader geometry;
   std::vector<bool> claimed;
+  Scrutiny scrutiny;
 
   // Topology has one owner, so meeting a node twice means a cycle or a crossed chain.
   Node Claim(Node node, NodeType type) {
@@ -216,6 +217,18 @@ class BodyReader {
       node.Require(Distance(surface.Point(surface.Invert(middle)), middle) < kGrossGap,
                    "its edge is off its face");
     }
+    if (const Vertex* vertex = fin.End(); vertex && in_.scrutiny == Scrutiny::kOurOwn)
+      node.Require(VertexOnSurface(fin, *vertex, surface), "its vertex is off its face");
+  }
+
+  // A vertex names no surface, so damage to its point shows only against the faces round it, on
+  // every kind of surface. One inversion a fin: from the fin's own (u, v) where it has them.
+  static bool VertexOnSurface(const Fin& fin, const Vertex& vertex, const Surface& surface) {
+    const Vec3& point = vertex.position;
+    const SpCurve* drawn = fin.path ? fin.path.curve->As<SpCurve>() : nullptr;
+    const Vec2 guess = drawn ? drawn->UvAt(fin.path.EndParam()) : surface.Invert(point);
+    const Vec3 foot = surface.Point(surface.InvertOnFace(point, guess));
+    return Distance(foot, point) < kGrossGap + vertex.tolerance + fin.edge->tolerance;
   }
 
   void ReadLoop(Node node, const Face* face) {
@@ -305,9 +318,13 @@ Transform ReadTransform(Node node) {
 
 class PartReader {
  public:
-  PartReader(NodeTable& nodes, Store& store, AttributeDefinitions& definitions)
+  PartReader(NodeTable& nodes, Store& store, AttributeDefinitions& definitions, Scrutiny scrutiny)
       : nodes_(nodes),
-        in_{store, {store, definitions, nodes.Size()}, {}, std::vector<bool>(nodes.Size())} {}
+        in_{store,
+            {store, definitions, nodes.Size()},
+            {},
+            std::vector<bool>(nodes.Size()),
+            scrutiny} {}
 
   std::vector<const Entity*> Run() {
     FitIntersectionsAhead();
@@ -447,11 +464,11 @@ class PartReader {
 }  // namespace
 
 std::vector<const Entity*> ReadParts(ByteView file, Store& store, AttributeDefinitions& definitions,
-                                     std::vector<std::string>& notes) {
+                                     std::vector<std::string>& notes, Scrutiny scrutiny) {
   NodeTable nodes;
   Decode(file, nodes);
   try {
-    PartReader reader(nodes, store, definitions);
+    PartReader reader(nodes, store, definitions, scrutiny);
     std::vector<const Entity*> parts = reader.Run();
     notes = reader.Notes();
     return parts;

@@ -307,6 +307,43 @@ TEST_F(Transmit, RefusesAnEdgeWhoseFinsPartBetweenItsEnds) {
   ExpectRefusedOnceChanged(sound, " .5 0 ", " .5 .3 ", "parts from its partner");
 }
 
+// Damage to the axis of a spun surface, which no formula inverts, takes it away from the vertices
+// and edges of its face, while the edges' own curves still meet their vertices. Such a file is
+// read, as real files with vertices a little off their faces are, but nothing is written from it
+// that would carry the fault on.
+TEST_F(Transmit, WritesNoVertexOffItsFaceOnASurfaceOfAnyKind) {
+  // A quarter-radian strip of a drum of radius 1 about an axis through (.125, 0, 0), bounded by
+  // two arcs and two lines of its own.
+  const Vec3 base{0.125, 0, 0};
+  PK_SURF_t spun = 0;
+  ASSERT_OK(PK_CURVE_spin_2(Polynomial({base + Vec3{1, 0, 0.5}, {0, 0, 1}}), {ToC(base), {0, 0, 1}},
+                            &spun));
+  const Vec3 side = base + Vec3{std::cos(0.25), std::sin(0.25), 0.5};
+  const PK_CURVE_t curves[] = {Circle({base + Vec3{0, 0, 0.5}}, 1), Line(side, {0, 0, 1}),
+                               Circle({base + Vec3{0, 0, 1.5}}, 1),
+                               Line(base + Vec3{1, 0, 0.5}, {0, 0, 1})};
+  const PK_INTERVAL_t intervals[] = {{0, 0.25}, {0, 1}, {0, 0.25}, {0, 1}};
+  const int loops[] = {0, 0, 0, 0};
+  const PK_SURF_trim_data_t data{4, curves, intervals, loops};
+  PK_BODY_t sheet = 0;
+  PK_SURF_trim_state_t state = 0;
+  ASSERT_OK(PK_SURF_make_sheet_trimmed(spun, &data, 1e-7, &sheet, &state));
+  ASSERT_EQ(state, PK_SURF_trim_state_ok);
+  for (const PK_EDGE_t edge : Ask(PK_BODY_ask_edges, sheet))
+    ASSERT_OK(PK_EDGE_reset_precision(edge));
+  std::string sound = ReplaceAll(Transmitted({sheet}), "\n", "");
+  sound.erase(0, sound.find("T51 :"));
+  ASSERT_EQ(sound.find(" .125 0 0 "), sound.rfind(" .125 0 0 ")) << sound;
+  ASSERT_OK(PK_PART_check_transmit(1, &sheet));
+  // The axis moves sideways by a millimetre, and the far side of the strip by about a quarter.
+  const Tags damaged = Received(ReplaceAll(sound, " .125 0 0 ", " .125 .001 0 "));
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(PK_PART_check_transmit(1, damaged.data()), PK_ERROR_corrupt_file);
+  EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("its vertex is off its face"),
+            std::string_view::npos)
+      << PK_ERROR_ask_last_message();
+}
+
 // The same vertex, where damage put it before the body was written: a transmit that checks writes
 // nothing that its receive would refuse, and says why, as the check of the parts alone does.
 TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
