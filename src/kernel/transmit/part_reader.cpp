@@ -436,7 +436,10 @@ class PartReader {
   const Entity* ReadPart(Node node, int level) {
     const auto [entry, isNew] = parts_.try_emplace(node.Slot());
     const Entity*& part = entry->second;
-    node.Require((isNew || part) && level < kMostAssemblyLevels, "the assembly contains itself");
+    node.Require(isNew || part, "the assembly contains itself");
+    if (level >= kMostAssemblyLevels)
+      node.Fail(
+          fmt::format("the assembly is nested more than {} levels deep", kMostAssemblyLevels));
     node.Require(node.Type() == kBody || node.Type() == kAssembly, "it is not a part");
     if (isNew) part = node.Type() == kBody ? BodyReader(in_).Read(node) : ReadAssembly(node, level);
     return part;

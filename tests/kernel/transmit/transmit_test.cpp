@@ -344,6 +344,29 @@ TEST_F(Transmit, WritesNoVertexOffItsFaceOnASurfaceOfAnyKind) {
       << PK_ERROR_ask_last_message();
 }
 
+// A chain of assemblies deeper than any real one is refused for its depth, not as a cycle. The
+// block at the foot is a level of its own.
+TEST_F(Transmit, RefusesAnAssemblyNestedTooDeeplyAndSaysSo) {
+  for (const int levels : {199, 200}) {
+    SCOPED_TRACE(levels);
+    PK_PART_t part = Block({1, 1, 1});
+    for (int level = 0; level < levels; ++level) {
+      const PK_ASSEMBLY_t above = Get(PK_ASSEMBLY_create_empty);
+      Place(above, part, {});
+      part = above;
+    }
+    const PK_ERROR_code_t code = TryReceive(Transmitted({part}));
+    if (levels == 199) {
+      EXPECT_OK(code);
+      continue;
+    }
+    EXPECT_EQ(code, PK_ERROR_corrupt_file);
+    EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("nested more than 200 levels"),
+              std::string_view::npos)
+        << PK_ERROR_ask_last_message();
+  }
+}
+
 // The same vertex, where damage put it before the body was written: a transmit that checks writes
 // nothing that its receive would refuse, and says why, as the check of the parts alone does.
 TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
