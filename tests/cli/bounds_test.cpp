@@ -358,10 +358,9 @@ TEST(Bounds, AnExportOfSharedLevelsReadsEachDocumentOnce) {
     EXPECT_EQ(exit, 0);
     EXPECT_LT(cpu, kSlower * shape.mostCpu);
     EXPECT_LT(peak, kSlower * kMostKilobytes);
-    if (shape.copies > 1) {
-      EXPECT_EQ(test::ListFolder(out).size(), shape.levels + 1u)
-          << fmt::format("{}", test::ListFolder(out));
-    }
+    // Every level is a product of its own: none is flattened into a part.
+    EXPECT_EQ(test::ListFolder(out).size(), shape.levels + 1u)
+        << fmt::format("{}", test::ListFolder(out));
   }
 }
 

@@ -19,8 +19,9 @@
 namespace quilmora::translation {
 namespace {
 
-// Assemblies nested deeper than this are flattened, so that no input can exhaust the stack.
-constexpr int kDeepestAssembly = 100;
+// Assemblies nested deeper than this are flattened, so that no input can exhaust the stack. A
+// transmit file nests them no deeper, so only parts made otherwise are.
+constexpr int kDeepestAssembly = 200;
 // A shorter edge of a wire, in metres, is no curve.
 constexpr double kShortestCurve = 1e-6;
 
@@ -98,6 +99,12 @@ void EntityTree::AddPoint(const Vec3& position) {
 
 void EntityTree::ReportProblems(Messenger& messenger) {
   for (const std::string& note : std::exchange(receiveNotes_, {})) messenger.Loss(note);
+  if (const int flattened = std::exchange(flattenedDeep_, 0)) {
+    messenger.Loss(fmt::format(
+        "{} assemblies lie more than {} levels deep; each is written as one part that holds "
+        "the bodies of all its levels in place.",
+        flattened, kDeepestAssembly));
+  }
   while (std::optional<IdNameStack::Entry> problem = problems_.Pop()) {
     std::string subject = BodySubject(problem->name, PlaceOf(problem->number));
     std::swap(messenger.subject, subject);
@@ -199,10 +206,12 @@ CPsInstance EntityTree::MakeInstance(PK_INSTANCE_t instance, int depth) {
   }
   if (!sharedParts_.contains(form.part)) {
     const std::shared_ptr<CPsPart> part = newPart();
-    if (isAssembly && !IsProductAsPart(form.part) && depth < kDeepestAssembly)
+    const bool isLevel = isAssembly && !IsProductAsPart(form.part);
+    if (isLevel && depth < kDeepestAssembly)
       WalkAssembly(form.part, *part, depth + 1);
     else
       Flatten(form.part, {}, *part);
+    if (isLevel && depth >= kDeepestAssembly) ++flattenedDeep_;
     sharedParts_.emplace(form.part, part);
   }
   placement.origin *= kMillimetresPerMetre;

@@ -82,6 +82,7 @@ class EntityTree {
   Statistics statistics_;
   IdNameStack problems_;
   std::vector<std::string> receiveNotes_;  // What the kernel left out of the file.
+  int flattenedDeep_ = 0;                  // Assemblies too deep to walk, flattened.
   std::unordered_set<PK_BODY_t> prepared_;
   std::unordered_map<PK_BODY_t, int> bodyPlaces_;  // Of the file's bodies and their copies.
   struct Place {
