@@ -257,6 +257,8 @@ const CC5DocProp& CC5PartInside::GetDocProp() {
 
 std::optional<CC5PartProductInfo> CC5PartInside::CreatePartProductInfo() {
   const CC5SpecBlock* block = GetSpecBlock(ContainerKind::kProduct);
+  // What survives of a damaged product or feature tree may name the wrong product.
+  if (state_ == kProductContainerFailed || state_ == kPartContainerFailed) return std::nullopt;
   if (block == nullptr) block = featureTree_;
   if (block == nullptr || block->GetRootObject() == nullptr) return std::nullopt;
   return CC5PartProductInfo(*block->GetRootObject());

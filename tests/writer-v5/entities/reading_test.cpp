@@ -166,6 +166,33 @@ TEST(PartReading, DamageCostsOnlyItsContainerAndIsReported) {
   }
 }
 
+// What survives of a damaged tree may be its root object, which does not say which product this is.
+TEST(PartReading, ADamagedProductOrFeatureTreeGivesNoProductInfo) {
+  constexpr const char* kMark = "\x7F\x7F\x7F\x7F";
+  EXPECT_EQ(TwoBoxes(kV5R19).Open()->CreatePartProductInfo().value().GetPartNumber(), "Test");
+  const struct {
+    const char* container;
+    std::size_t offset;
+    bool rootKept;  // Whether the damaged block still has its root object.
+  } cases[] = {
+      {"CATProdCont", 0, false}, {"CATProdCont", 150, false}, {"CATProdCont", 180, true},
+      {"CATPrtCont", 0, false},  {"CATPrtCont", 800, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.container) + " " + std::to_string(row.offset));
+    const TwoBoxes boxes(kV5R19);
+    boxes.Patch(row.container, "", kMark, row.offset);
+    const auto part = boxes.Open();
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->CreatePartProductInfo());
+    EXPECT_NE(part->GetState(), library_state::kClear);
+    if (row.container == std::string_view("CATProdCont")) {
+      const CC5SpecBlock* block = part->GetSpecBlock(ContainerKind::kProduct);
+      EXPECT_EQ(block != nullptr && block->GetRootObject() != nullptr, row.rootKept);
+    }
+  }
+}
+
 TEST(PartReading, HandsOutAFeatureIteratorOnlyOverAFeatureTree) {
   const TwoBoxes boxes(kV5R19);
   std::unique_ptr<CC5Iterator> iterator;
