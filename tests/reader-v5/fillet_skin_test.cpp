@@ -135,5 +135,65 @@ TEST_F(FilletSkin, ARangeOutsideTheFilletOrASectionOffItsSpineMakesNoSkin) {
   EXPECT_FALSE(MakeSkinnedSurface(offSpine, {{0, 20}, {0, 1}}));
 }
 
+// The skin runs through its sections, whose parameters show where they were taken.
+TEST_F(FilletSkin, SectionsAreTakenOverThePiecesTheRangeMeetsAndCloserWhereTheSpacingJumps) {
+  constexpr double kAngleTolerance = 1e-6, kTolerance = 0.001;
+  const struct {
+    const char* name;
+    std::vector<double> speeds;
+    Interval u;
+    Interval domain;
+    double between;  // Where the skin must run through the fillet.
+  } cases[] = {
+      {"inside the first piece", {1, 1, 1}, {3, 7}, {0, 10}, 5},
+      {"inside the middle piece", {1, 1, 1}, {12, 17}, {10, 20}, 15},
+      // The last piece is not searched, so the window runs on to the fillet's end.
+      {"ending in the last piece", {1, 1, 1}, {12, 27}, {10, 30}, 25},
+      {"a spine that speeds up tenfold", {1, 10}, {0, 20}, {0, 20}, 11},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    const v5::FilletRecord data = Round(std::numbers::pi / 2, one.speeds);
+    const v5::CC5FilletCR fillet(data, part_, v5::kNoValue, nullptr);
+    const std::optional<SkinnedFillet> skin =
+        MakeSkinnedSurface(fillet, one.u, Interval{0, 1}, kTolerance, kAngleTolerance);
+    ASSERT_TRUE(skin);
+    EXPECT_NEAR(skin->surface.DomainU().low, one.domain.low, 1e-12);
+    EXPECT_NEAR(skin->surface.DomainU().high, one.domain.high, 1e-12);
+    for (const double v : {0.0, 0.5, 1.0})
+      EXPECT_LT(quilmora::Distance(skin->surface.Evaluate(one.between, v),
+                                   *fillet.GetPoint({one.between, v})),
+                1e-9)
+          << v;
+  }
+}
+
+TEST_F(FilletSkin, ASectionOfNoSizeIsAPointAndOneWithParallelEndsTurnsThroughItsMiddle) {
+  constexpr double kAngleTolerance = 1e-6, kTolerance = 0.001;
+  // Just over a half round: its ends point apart within the angle tolerance, so only the middle
+  // says which way it turns.
+  const v5::FilletRecord half = Round(std::numbers::pi + 1e-8);
+  const v5::CC5FilletCR round(half, part_, v5::kNoValue, nullptr);
+  const std::optional<nurbs::Curve> arc =
+      MakeSection(round, kTolerance, kAngleTolerance, false, 4, {0, 1});
+  ASSERT_TRUE(arc);
+  for (const double v : {0.0, 0.25, 0.5, 0.75, 1.0})
+    EXPECT_LT(quilmora::Distance(arc->Evaluate(v), *round.GetPoint({4, v})), 1e-6) << v;
+
+  // Contacts on the spine: the section has no size.
+  v5::FilletRecord none = Round(std::numbers::pi / 2);
+  none.firstContact = none.spine;
+  none.secondContact = none.spine;
+  const v5::CC5FilletCR collapsed(none, part_, v5::kNoValue, nullptr);
+  const std::optional<nurbs::Curve> point =
+      MakeSection(collapsed, kTolerance, kAngleTolerance, false, 4, {0, 1});
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->Degree(), 4);
+  ASSERT_EQ(point->Points().size(), 5U);
+  for (const nurbs::HPoint& each : point->Points())
+    EXPECT_LT(quilmora::Distance(each.Euclidean(), Vec3{4, 0, 0}), 1e-12);
+  EXPECT_FALSE(MakeSection(collapsed, kTolerance, kAngleTolerance, true, 4, {0, 1}));
+}
+
 }  // namespace
 }  // namespace quilmora::reader

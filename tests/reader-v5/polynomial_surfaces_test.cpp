@@ -277,7 +277,8 @@ TEST_F(PolynomialSurfaces, RealFacesWithoutAnExactFormTakeTheirBlocks) {
   }
   EXPECT_GT(sampled, 0);
   EXPECT_GT(converted, 0);
-  EXPECT_GT(skinned, 0);
+  // Of 271 sampled fillets 263 are skinned; fewer means a section or the refinement broke.
+  EXPECT_GE(skinned, 263);
   RecordProperty("sampled", sampled);
   RecordProperty("converted", converted);
   RecordProperty("skinned", skinned);

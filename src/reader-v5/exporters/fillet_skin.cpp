@@ -68,8 +68,11 @@ std::optional<nurbs::Curve> MakeSection(const v5::CC5FilletCR& fillet, double to
                        : std::acos(cosine);
     if (orientation < 0) angle = 2 * std::numbers::pi - angle;
     // A section that closes on itself within less than a half turn has no size.
-    if (angle > std::numbers::pi || Distance(*points[0], *points[2]) > tolerance)
+    if (angle > std::numbers::pi || Distance(*points[0], *points[2]) > tolerance) {
+      // The quartic arc keeps its parameter near the angle, so the skin keeps the fillet's v,
+      // which its p-curves are in; the quintic one strays from the angle.
       return nurbs::CircularArc(c, e[0], x, r[0], {0, angle}, nurbs::ArcForm::kQuartic);
+    }
   }
   if (noPoint) return std::nullopt;
   const std::vector<Vec3> same(5, *points[0]);
