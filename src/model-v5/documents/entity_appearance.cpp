@@ -197,15 +197,12 @@ int PartServices::GetLayer(CC5Entity& entity) {
                                                            : feature->FindInheritedLayer();
 }
 
-// A cloud that no feature's scope names is on layer 0; one whose feature is missing has none.
+// A cloud that no feature of the tree names is on layer 0, as is one whose feature is missing.
 int PartServices::GetCloudLayer(CC5Entity& member) {
   const int id = member.GetTopOwner().GetId();
   if (id < 0) return -1;
-  const CC5MfBrpBlock* naming = part_.GetBrepBlock();
-  const CC5MfBrpScope* scope = naming != nullptr ? naming->FindFirstScope(id) : nullptr;
-  if (scope == nullptr || scope->specId <= 0) return 0;
   const Object feature = FindFeature(id);
-  return feature != nullptr ? ElementLayer(*feature) : -1;
+  return feature != nullptr && feature->GetId() > 0 ? ElementLayer(*feature) : 0;
 }
 
 }  // namespace quilmora::v5

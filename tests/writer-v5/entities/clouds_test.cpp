@@ -4,6 +4,9 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "test_part.h"
+#include "writer-v5/api/session.h"
+#include "writer-v5/entities/feature_entity.h"
+#include "writer-v5/part/part.h"
 
 namespace quilmora::test {
 namespace {
@@ -213,6 +216,38 @@ TEST(Clouds, TakeTheLayerOfTheFeatureThatNamesThem) {
       ASSERT_NE(member, nullptr);
       EXPECT_EQ(member->GetLayer(), layer) << member->GetTypeCode();
     }
+  }
+}
+
+// Gives a cloud's feature a layer of its own; clouds are no features of the API, which has no call
+// for it.
+void SetCloudLayer(int cloud, int layer) {
+  CCatV5Part& part = *CurrentPart();
+  const auto* entity = part.Entities().Find<FeatureEntity>(cloud);
+  ASSERT_NE(entity, nullptr);
+  ASSERT_EQ(part.Tree().SetLayer(entity->shape, layer, ""), status::kOk);
+}
+
+// In a body on layer 3 whose last feature is on layer 5, a cloud keeps its own layer 7.
+TEST(Clouds, KeepTheirOwnLayerInABodyOfAnother) {
+  TestPart part(16);
+  const int body = CCatV5Module::CreateCurrentBody(
+      {.name = "Scans", .layer = 3, .bodyKind = BodyKind::kHybridBody}, 0);
+  ASSERT_GT(body, 0);
+  ASSERT_EQ(CCatV5Module::SetCurrentBody(body), status::kOk);
+  const int facets = CQNRCloudMesh().CreateEntity({kCorners, kFaces}, "Facets");
+  const int scan = CQNRCloudOfPoint().CreateEntity({kScan}, "Scan");
+  ASSERT_NO_FATAL_FAILURE(SetCloudLayer(facets, 7));
+  ASSERT_NO_FATAL_FAILURE(SetCloudLayer(scan, 5));
+  ASSERT_EQ(part.SaveAndRead().clouds.size(), 2u);
+
+  const auto opened = v5::C5GetManager().OpenPart(part.Path().string(), {.readSpec = true});
+  ASSERT_NE(opened.document, nullptr);
+  v5::CC5CloudBody cloud(*opened.document, opened.document->GetContext().GetCloudBodies()[0]);
+  for (int i = 0; i < 2; ++i) {
+    const std::unique_ptr<v5::CC5Entity> member = cloud.CreateMember(i);
+    ASSERT_NE(member, nullptr) << i;
+    EXPECT_EQ(member->GetLayer(), 7) << member->GetTypeCode();
   }
 }
 
