@@ -22,23 +22,30 @@ RepLookup<std::string> Named(std::optional<std::string> name) {
   return name ? RepLookup<std::string>{kDone, std::move(name)} : RepLookup<std::string>{};
 }
 
+RepLookup<std::string> FindRepName(const CC5Rep& rep, CC5PartInside& part) {
+  const CC5MfBrpBlock* naming = part.GetBrepBlock();
+  const CC5SpecObject* object = naming != nullptr ? naming->ResolveGeometryId(rep.id) : nullptr;
+  if (object == nullptr) return {};
+  // A body or a set goes by its own name; a feature as the tree names it.
+  if (object->IsBody()) {
+    const CC5PartData* data = part.GetPartData();
+    return data != nullptr ? Named(data->GetOwnerDisplayName(*object)) : RepLookup<std::string>{};
+  }
+  return Named(part.GetServices().GetFeatureName(
+      rep.id, {.isSolidGroup = rep.kind == RepKind::kWire, .useSketchName = true}));
+}
+
 }  // namespace
 
 RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part) {
+  return GetRepName(rep, part, FindRepName);
+}
+
+RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part,
+                                  const RepNameLookup& lookup) {
   if (!IsPartMesh(part)) return {kNotInPart};
   if (rep.id == 0) return {kNoId};
-  return GuardedRepLookup<std::string>([&]() -> RepLookup<std::string> {
-    const CC5MfBrpBlock* naming = part->GetBrepBlock();
-    const CC5SpecObject* object = naming != nullptr ? naming->ResolveGeometryId(rep.id) : nullptr;
-    if (object == nullptr) return {};
-    // A body or a set goes by its own name; a feature as the tree names it.
-    if (object->IsBody()) {
-      const CC5PartData* data = part->GetPartData();
-      return data != nullptr ? Named(data->GetOwnerDisplayName(*object)) : RepLookup<std::string>{};
-    }
-    return Named(part->GetServices().GetFeatureName(
-        rep.id, {.isSolidGroup = rep.kind == RepKind::kWire, .useSketchName = true}));
-  });
+  return GuardedRepLookup<std::string>([&] { return lookup(rep, *part); });
 }
 
 RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part) {

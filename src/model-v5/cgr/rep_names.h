@@ -2,6 +2,7 @@
 // file of its own names nothing: its reps answer kNotInPart.
 #pragma once
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,11 @@ RepLookup<Value> GuardedRepLookup(Lookup lookup) {
 // The name of the feature, or of the body or set, that a surfacic, custom or wire rep shows.
 // `part` is the part whose display mesh holds the rep; null for a .cgr file.
 RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part);
+// The same with `lookup` in place of the search through the part's naming, which it runs once the
+// rep is known to be a part's and to have an id.
+using RepNameLookup = std::function<RepLookup<std::string>(const CC5Rep&, CC5PartInside&)>;
+RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part,
+                                  const RepNameLookup& lookup);
 // The name of the wireframe element that a collection stands for.
 RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part);
 // The id of the feature that made the body that the rep shows.

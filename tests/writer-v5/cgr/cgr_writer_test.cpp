@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model-v5/cgr/cgr.h"
+#include "model-v5/cgr/rep_names.h"
 #include "model-v5/container/directory.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
@@ -720,6 +721,43 @@ TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
   for (const auto& row : cases)
     EXPECT_EQ(CQNRSheetBody().SetVisualData(row.body), row.result) << row.fault;
   Close();
+}
+
+// A rep's name is looked up only for a rep of a part's mesh that has an id; a look-up that throws
+// answers nothing and leaves the library state that says so.
+TEST(CgrRepNames, ALookUpThatThrowsIsNoAnswer) {
+  test::TestPart part(9);
+  part.SaveAndRead();
+  const auto opened = v5::C5GetManager().OpenPart(part.Path().native());
+  ASSERT_NE(opened.document, nullptr) << opened.error;
+  using enum v5::RepLookupStatus;
+  int asked = 0;
+  const v5::RepNameLookup named = [&](const v5::CC5Rep&, v5::CC5PartInside&) {
+    ++asked;
+    return v5::RepLookup<std::string>{kDone, "Pad.1"};
+  };
+  const v5::RepNameLookup throwing = [](const v5::CC5Rep&,
+                                        v5::CC5PartInside&) -> v5::RepLookup<std::string> {
+    throw std::out_of_range("damaged naming");
+  };
+  v5::CC5Rep rep;
+  rep.id = 5;
+  v5::C5SetLibraryState(v5::library_state::kClear);
+  const v5::RepLookup<std::string> found = v5::GetRepName(rep, opened.document.get(), named);
+  EXPECT_EQ(found.status, kDone);
+  EXPECT_EQ(found.value, "Pad.1");
+  EXPECT_EQ(v5::C5GetLibraryState(), v5::library_state::kClear);
+
+  const v5::RepLookup<std::string> failed = v5::GetRepName(rep, opened.document.get(), throwing);
+  EXPECT_EQ(failed.status, kNone);
+  EXPECT_EQ(failed.value, std::nullopt);
+  EXPECT_EQ(v5::C5GetLibraryState(), v5::library_state::kNameLookupFailed);
+  v5::C5SetLibraryState(v5::library_state::kClear);
+
+  EXPECT_EQ(v5::GetRepName(rep, nullptr, named).status, kNotInPart);
+  rep.id = 0;
+  EXPECT_EQ(v5::GetRepName(rep, opened.document.get(), named).status, kNoId);
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
