@@ -39,7 +39,8 @@ struct RichText {
   std::vector<bool> symbols;
 
   std::size_t Size() const { return chars.size(); }
-  bool IsSymbol(std::size_t i) const { return symbols[i]; }
+  // A character without a code of its own is an ordinary one.
+  bool IsSymbol(std::size_t i) const { return i < symbols.size() && symbols[i]; }
   // The marks as text: '1' for a symbol code, '0' for a character.
   std::string Marks() const;
   bool HasSymbols() const;

@@ -153,7 +153,12 @@ int CC5TPSCaptureInside::GetBodyId(int index, int& id) const {
   id = 0;
   int count = 0;
   GetBodyCount(count);
-  if (index < 0 || index >= count) return status::kOutOfRange;
+  if (index < 0 || index >= count) {
+    // A product's list of references answers -1 past its end.
+    const CC5SpecObjectData* bodies = tolerancing_.FindPrivateData("PartBodyBloc");
+    if (InProduct() && bodies != nullptr && !bodies->refs.empty()) id = -1;
+    return status::kOutOfRange;
+  }
   const CC5SpecObjectData& bodies = *tolerancing_.FindPrivateData("PartBodyBloc");
   const auto at = static_cast<std::size_t>(index);
   if (InProduct() && !bodies.refs.empty())
@@ -187,8 +192,11 @@ int CC5TPSCaptureInside::IsShown(int& shown) const {
 
 int CC5TPSCaptureInside::GetTextPosition(TextPosition& position,
                                          std::optional<TextStyle>& style) const {
-  // Read as a text's, but always parallel to the screen and in the view's own plane.
+  // Read as a text's, but always parallel to the screen and in the view's own plane. A capture
+  // hands out no font codes: the caller's stay.
+  const std::vector<bool> fonts = position.text.symbols;
   const int read = CC5TPSTextInside(tolerancing_, blocks_).GetTextPosition(position, style);
+  position.text.symbols = fonts;
   position.parallelToScreen = 1;
   position.z = 0.0;
   return read;

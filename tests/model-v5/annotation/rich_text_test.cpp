@@ -26,6 +26,13 @@ TEST(RichText, ReadsWhatOurWriterWrites) {
   EXPECT_DOUBLE_EQ(style.ratio, 100.0);
 }
 
+// Characters beyond the font codes, as a capture's text may have, are ordinary ones.
+TEST(RichText, ACharacterWithoutAFontCodeIsOrdinary) {
+  const RichText text{.chars = "ab", .symbols = {}};
+  EXPECT_FALSE(text.IsSymbol(0));
+  EXPECT_FALSE(text.IsSymbol(1));
+}
+
 TEST(RichText, KnowsEverySymbolByNameAndByBytes) {
   ASSERT_EQ(Symbols().size(), 40u);
   for (const SymbolInfo& symbol : Symbols()) {

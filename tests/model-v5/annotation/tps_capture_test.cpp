@@ -192,8 +192,11 @@ TEST(Capture, PlacesItsTextAsATextDoes) {
   const CapturedPart part({{.name = "AnnotBloc", .refs = {110}, .doubles = {2.5}}});
   const std::unique_ptr<CC5TPSShape> shape = part.Capture();
   TextPosition position;
+  position.text.symbols = {true};
   std::optional<TextStyle> style;
   EXPECT_EQ(AsCapture(shape).GetTextPosition(position, style), status::kDone);
+  // The font codes are left as the caller set them.
+  EXPECT_EQ(position.text.symbols, std::vector<bool>{true});
   EXPECT_EQ(position.x, 3.0);
   EXPECT_EQ(position.z, 0.0);
   EXPECT_EQ(position.parallelToScreen, 1);
@@ -271,6 +274,33 @@ TEST(Capture, NamesTheBodiesItManages) {
     EXPECT_EQ(ids, manages ? (Ints{700, 701}) : Ints{});
     int id = 0;
     EXPECT_EQ(capture.GetBodyId(count, id), status::kOutOfRange);
+  }
+}
+
+// Past the end of its bodies a product's list of references answers -1; the other lists 0.
+TEST(Capture, GivesNoBodyPastTheEndOfItsList) {
+  const struct {
+    const char* name;
+    SpecContainer kind;
+    Data bodies;
+    int id;
+  } rows[] = {
+      {"part names", SpecContainer::kPart, {.name = "PartBodyBloc", .names = {700}}, 0},
+      {"product references",
+       SpecContainer::kProductDocument,
+       {.name = "PartBodyBloc", .refs = {700}},
+       -1},
+      {"product without references",
+       SpecContainer::kProductDocument,
+       {.name = "PartBodyBloc", .names = {700}},
+       0},
+  };
+  for (const auto& row : rows) {
+    const CapturedPart part({row.bodies}, row.kind, true);
+    const std::unique_ptr<CC5TPSShape> shape = part.Capture();
+    int id = 5;
+    EXPECT_EQ(AsCapture(shape).GetBodyId(1, id), status::kOutOfRange) << row.name;
+    EXPECT_EQ(id, row.id) << row.name;
   }
 }
 
