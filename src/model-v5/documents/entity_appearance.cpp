@@ -74,9 +74,14 @@ std::optional<CgrColour> PartServices::FindDisplayed(CC5Entity& entity) const {
     return mesh->FindGraphicAttribute(id, asGroup ? featureId : top);
   };
   const auto ofFeature = [&] { return mesh->FindGraphicAttributeSet(featureId); };
+  // A cloud's colour is kept under its feature alone.
+  if (IsCloudMember(type)) {
+    const std::optional<CC5GraphicAttributeSet> own = ofFeature();
+    return own ? std::optional(own->GetRGBA()) : std::nullopt;
+  }
   std::optional<CC5GraphicAttributeSet> set;
-  if (type == kAxis || IsCloudMember(type)) set = ofFeature();
-  if (!set && !IsCloudMember(type)) set = probe(asGroup ? top : entity.GetId());
+  if (type == kAxis) set = ofFeature();
+  if (!set) set = probe(asGroup ? top : entity.GetId());
   if (!set && IsFace(type)) set = ofFeature();
   if (!set && type == kCompositeCurve)
     set = probe(entity.GetGeometry().GetId(entity.GetGeometry().GetLink(entity.GetRecord(), 0)));
