@@ -201,5 +201,89 @@ TEST(ParallelFor, EachLoopOfSeveralAtOnceMakesAllItsCallsWithItsCallersThreadVal
   EXPECT_EQ(QM_PoolThreadValue(), nullptr);
 }
 
+// Ends the sharing of the CPUs when a test leaves, as the tests after it expect the whole pool.
+struct Sharing {
+  Sharing(const unsigned* busy, unsigned cpus) { QM_PoolShare(busy, cpus); }
+  ~Sharing() { QM_PoolShare(nullptr, 0); }
+  Sharing(const Sharing&) = delete;
+  Sharing& operator=(const Sharing&) = delete;
+};
+
+// A process whose loops began while every sharer worked, at a share of one thread, takes the
+// pool's idle threads into them as soon as the others end, rather than at its next loop.
+TEST(ParallelFor, ALoopBegunAtAShareOfOneWidensWhenTheOthersEnd) {
+  if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  StartThePool();
+  unsigned busy = ParallelWidth();
+  const Sharing sharing(&busy, ParallelWidth());
+  const std::thread::id caller = std::this_thread::get_id();
+  constexpr std::size_t kFreedAt = 20;
+  std::atomic<int> elsewhereBefore = 0;
+  Meeting met(2);
+  std::vector<bool> meetings(kFreedAt + 3, true);
+  ParallelForLong(kFreedAt + 3, [&](std::size_t i) {
+    if (i <= kFreedAt) {
+      if (std::this_thread::get_id() != caller) ++elsewhereBefore;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (i == kFreedAt) __atomic_store_n(&busy, 1U, __ATOMIC_RELAXED);
+      return;
+    }
+    // The last two calls meet, which they can only on two threads.
+    meetings[i] = met.Meet();
+  });
+  EXPECT_EQ(elsewhereBefore, 0);
+  EXPECT_TRUE(meetings[kFreedAt + 1]);
+  EXPECT_TRUE(meetings[kFreedAt + 2]);
+}
+
+// And one begun wide gives its threads back when the others begin: a worker finishes the call
+// that it has, then leaves, so the loop's calls after that are its caller's.
+TEST(ParallelFor, ALoopNarrowsWhenTheOthersBegin) {
+  if (ParallelWidth() < 2) GTEST_SKIP() << "one core";
+  StartThePool();
+  unsigned busy = 1;
+  const Sharing sharing(&busy, ParallelWidth());
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> narrowed = false;
+  std::atomic<int> elsewhereAfter = 0;
+  Meeting met(2);
+  ParallelForLong(400, [&](std::size_t i) {
+    const bool after = narrowed;
+    if (i == 0) {
+      // Wide at first: two calls meet.
+      EXPECT_TRUE(met.Meet());
+      __atomic_store_n(&busy, ParallelWidth(), __ATOMIC_RELAXED);
+      narrowed = true;
+    } else if (i == 1) {
+      EXPECT_TRUE(met.Meet());
+    }
+    if (after && std::this_thread::get_id() != caller) ++elsewhereAfter;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  });
+  // Each worker may have taken one call as the share fell.
+  EXPECT_LT(elsewhereAfter, static_cast<int>(ParallelWidth()));
+}
+
+// Where the process may run one thread, a loop shared with others starts none.
+TEST(ParallelForDeathTest, OneThreadAllowedStaysOneWhenShared) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QUILMORA_THREADS", "1", 1);
+  const auto run = [] {
+    const std::size_t before = ThreadsOfTheProcess();
+    static const unsigned busy = 1;
+    QM_PoolShare(&busy, 8);
+    std::vector<int> runs(16, 0);
+    ParallelForLong(runs.size(), [&](std::size_t i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++runs[i];
+    });
+    for (const int count : runs)
+      if (count != 1) std::_Exit(3);
+    std::_Exit(ThreadsOfTheProcess() == before ? 0 : 4);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  unsetenv("QUILMORA_THREADS");
+}
+
 }  // namespace
 }  // namespace quilmora

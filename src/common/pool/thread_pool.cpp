@@ -189,11 +189,13 @@ struct alignas(64) Loop {
   void* context = nullptr;
   void* callerValue = nullptr;
   size_t count = 0;
-  uint32_t width = 0;  // The most threads in it, its caller's included.
+  // The most threads in it, its caller's included: the loop's share as last read, which moves
+  // as the processes that share the CPUs begin and end their work.
+  std::atomic<uint32_t> width = 0;
 
   bool Join() {
     uint32_t seen = state.load(std::memory_order_relaxed);
-    while ((seen & kStage) == kOpen && seen / kUser + 1 < width)
+    while ((seen & kStage) == kOpen && seen / kUser + 1 < width.load(std::memory_order_relaxed))
       if (state.compare_exchange_weak(seen, seen + kUser, std::memory_order_acquire,
                                       std::memory_order_relaxed))
         return true;
@@ -211,13 +213,39 @@ struct alignas(64) Loop {
       state.store(kFree, std::memory_order_release);
   }
 
-  // Makes calls until none is left to take, with the caller's thread value.
-  void Take() {
+  // A worker's leaving while calls are left, where the loop holds more threads than its width
+  // now allows; false if it may stay.
+  bool LeaveIfTooMany() {
+    uint32_t seen = state.load(std::memory_order_relaxed);
+    while ((seen & kStage) == kOpen && seen / kUser + 1 > width.load(std::memory_order_relaxed))
+      if (state.compare_exchange_weak(seen, seen - kUser, std::memory_order_acq_rel,
+                                      std::memory_order_relaxed))
+        return true;
+    return false;
+  }
+
+  // Makes calls until none is left to take, with the caller's thread value, reading the loop's
+  // width again before each: `widen` is called with the threads that may join it besides those
+  // in it. A worker (not the caller) leaves early where the width has fallen; false then.
+  template <class Widen>
+  bool Take(bool isCaller, Widen widen) {
     const bool wasInside = insideLoop;
     void* const ownValue = threadValue;
     insideLoop = true;
     threadValue = callerValue;
-    for (size_t i = next++; i < count; i = next++) {
+    bool stayed = true;
+    for (;;) {
+      const uint32_t now = LoopWidth();
+      if (uint32_t was = width.load(std::memory_order_relaxed);
+          now != was && width.compare_exchange_strong(was, now)) {
+        if (now > was) widen(now - was);
+      }
+      if (!isCaller && LeaveIfTooMany()) {
+        stayed = false;
+        break;
+      }
+      const size_t i = next++;
+      if (i >= count) break;
       call(context, i);
       if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == count &&
           end.exchange(kEnded, std::memory_order_release) == kCallerAsleep)
@@ -225,6 +253,7 @@ struct alignas(64) Loop {
     }
     insideLoop = wasInside;
     threadValue = ownValue;
+    return stayed;
   }
 
   void WaitForTheEnd() {
@@ -273,7 +302,8 @@ class Pool {
     loop.context = context;
     loop.callerValue = threadValue;
     loop.count = count;
-    loop.width = LoopWidth();
+    const uint32_t width = LoopWidth();
+    loop.width.store(width, std::memory_order_relaxed);
     loop.next.store(first, std::memory_order_relaxed);
     loop.ended.store(first, std::memory_order_relaxed);
     loop.end.store(Loop::kRunning, std::memory_order_relaxed);
@@ -282,10 +312,8 @@ class Pool {
     open_.fetch_or(bit);
     ++posted_;
     // Only as many as there are calls for besides the caller's.
-    if (const uint32_t asleep = asleep_)
-      Wake(posted_,
-           static_cast<int>(std::min<size_t>({asleep, count - first - 1, loop.width - 1})));
-    loop.Take();
+    WakeWorkers(std::min<size_t>(count - first - 1, width - 1));
+    loop.Take(true, [this](uint32_t more) { ++posted_, WakeWorkers(more); });
     open_.fetch_and(~bit);
     loop.WaitForTheEnd();
     loop.Close();
@@ -293,15 +321,23 @@ class Pool {
   }
 
  private:
+  // Wakes up to `most` sleeping workers, after posted_ has moved.
+  void WakeWorkers(size_t most) {
+    if (const uint32_t asleep = asleep_; asleep > 0 && most > 0)
+      Wake(posted_, static_cast<int>(std::min<size_t>(asleep, most)));
+  }
+
   void Serve(unsigned worker) {
     insideLoop = true;
     for (;;) {
+      // Read before looking, so that a loop opened or widened since makes the sleep return at
+      // once: either the poster sees this thread asleep or the sleep sees posted_ moved. A worker
+      // that finds every open loop full sleeps too, rather than looking again and again.
+      const uint32_t seen = posted_;
       if (TakeAny(worker)) continue;
       if (stopping_) return;
-      // Dekker's order with TryRun's: either it sees this thread asleep or this sees its loop.
-      const uint32_t seen = posted_;
       ++asleep_;
-      if (open_ == 0 && !stopping_) Sleep(posted_, seen);
+      if (!stopping_) Sleep(posted_, seen);
       --asleep_;
     }
   }
@@ -317,7 +353,8 @@ class Pool {
       Loop& loop = loops_[slot];
       if (!loop.Join()) continue;
       const bool some = loop.next.load(std::memory_order_relaxed) < loop.count;
-      loop.Take();
+      // Where the loop narrowed, the worker has left it with calls still to take.
+      if (!loop.Take(false, [this](uint32_t more) { ++posted_, WakeWorkers(more); })) return true;
       // Its caller may still be making a call; workers stop looking here. The slot cannot be
       // taken by another loop before this worker leaves.
       open_.fetch_and(~(1U << slot));
@@ -374,6 +411,10 @@ size_t RunAlone(size_t count, void (*call)(void*, size_t), void* context) {
   return i;
 }
 
+// Whether a loop runs on its caller alone, as it does where the process may run one thread. One
+// begun at a share of one still goes to the pool, which widens it as the sharers end their work.
+bool RunsAlone() { return insideLoop || QM_PoolWidth() == 1; }
+
 }  // namespace
 
 unsigned QM_ThreadsAllowed(void) {
@@ -395,7 +436,7 @@ void QM_PoolShare(const unsigned* busy, unsigned cpus) {
 }
 
 int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* context) {
-  if (insideLoop || LoopWidth() == 1) return 0;
+  if (RunsAlone()) return 0;
   size_t first = 0;
   if (!started) {
     first = RunAlone(count, call, context);
@@ -409,7 +450,7 @@ int QM_PoolRun(size_t count, void (*call)(void* context, size_t index), void* co
 }
 
 int QM_PoolRunLong(size_t count, void (*call)(void* context, size_t index), void* context) {
-  if (insideLoop || LoopWidth() == 1) return 0;
+  if (RunsAlone()) return 0;
   return ThePool().TryRun(0, count, call, context) ? 1 : 0;
 }
 

@@ -15,7 +15,9 @@ QUILMORA_EXPORT unsigned QM_PoolWidth(void);
 
 /* For a process that shares `cpus` CPUs with others, each of which counts itself in `busy` (a
    word that they share) while it works: each loop then takes at most cpus / busy threads, the
-   caller's included, so that together they fit the CPUs, and one left alone takes them all. */
+   caller's included, so that together they fit the CPUs, and one left alone takes them all. A
+   loop reads its share again before each call, so one begun narrow takes the pool's idle threads
+   as the others end their work. A null `busy` ends the sharing. */
 QUILMORA_EXPORT void QM_PoolShare(const unsigned* busy, unsigned cpus);
 
 /* The threads that a loop may take now, its caller's included: the pool's width, or the process's
