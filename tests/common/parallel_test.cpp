@@ -1,5 +1,6 @@
 // parallel_test.cpp: a parallel loop does every iteration once and fails as the serial one would.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -262,6 +263,28 @@ TEST(ParallelFor, ALoopNarrowsWhenTheOthersBegin) {
   });
   // Each worker may have taken one call as the share fell.
   EXPECT_LT(elsewhereAfter, static_cast<int>(ParallelWidth()));
+}
+
+// The pool's threads that a narrow loop has no room for sleep while it runs, rather than look
+// again and again: a loop of two threads whose calls wait costs little CPU time.
+TEST(ParallelFor, ThreadsThatFindEveryLoopFullSleep) {
+  if (ParallelWidth() < 3) GTEST_SKIP() << "fewer than three threads";
+  StartThePool();
+  const unsigned busy = ParallelWidth() / 2;
+  const Sharing sharing(&busy, 2 * busy);
+  ASSERT_EQ(QM_PoolWidthNow(), 2U);
+  const auto processTime = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  };
+  const auto before = processTime();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  ParallelForLong(20,
+                  [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+  const auto wall = std::chrono::steady_clock::now() - wallBefore;
+  // Threads that looked without sleeping would each spend about the loop's wall time.
+  EXPECT_LT(processTime() - before, wall / 2);
 }
 
 // Where the process may run one thread, a loop shared with others starts none.
