@@ -88,6 +88,7 @@ std::shared_ptr<ExistingDocument> ExistingDocuments::OpenPart(std::string_view p
     SelectDocument(known.get());
     return known;
   }
+  if (watcher_) watcher_(path, options);
   try {
     // The manager finishes a part or a shape: its display mesh, whose failure is tolerated.
     v5::Opened<v5::CC5PartInside> opened = v5::C5GetManager().OpenPart(path, options);
@@ -116,9 +117,11 @@ std::shared_ptr<ExistingDocument> ExistingDocuments::OpenProduct(std::string_vie
   }
   // A failed product is not kept: the next open of its path reads it again.
   v5::C5SetLibraryState(v5::library_state::kClear);
+  const v5::C5OpenOptions options = readOptions_.ToOpenOptions();
+  if (watcher_) watcher_(path, options);
   std::unique_ptr<v5::CC5Product> product;
   try {
-    product = std::make_unique<v5::CC5Product>(*found, readOptions_.ToOpenOptions());
+    product = std::make_unique<v5::CC5Product>(*found, options);
     v5::C5SetLibraryState(product->GetState());
   } catch (const std::exception&) {
     v5::C5SetLibraryState(v5::library_state::kProductFailed);

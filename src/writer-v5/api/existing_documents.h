@@ -3,6 +3,7 @@
 // until it is released.
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,11 @@ class ExistingDocuments {
 
   ReadOptions& GetReadOptions() { return readOptions_; }
 
+  // Told of each read of a file just before it starts, with the options it is read with; none
+  // when empty.
+  using ReadWatcher = std::function<void(std::string_view path, const v5::C5OpenOptions&)>;
+  void WatchReads(ReadWatcher watcher) { watcher_ = std::move(watcher); }
+
  private:
   // A path open as a part is opened anew as a product, and the other way round.
   std::shared_ptr<ExistingDocument> Find(std::string_view path, bool product) const;
@@ -110,6 +116,23 @@ class ExistingDocuments {
   int lastId_ = 0;
   int current_ = 0;
   ReadOptions readOptions_;
+  ReadWatcher watcher_;
+};
+
+// Releases a document from its registry when it goes out of scope, whatever ends the scope.
+class ReleasedOnExit {
+ public:
+  ReleasedOnExit(ExistingDocuments& documents, std::shared_ptr<ExistingDocument>& document)
+      : documents_(documents), document_(document) {}
+  ReleasedOnExit(const ReleasedOnExit&) = delete;
+  ReleasedOnExit& operator=(const ReleasedOnExit&) = delete;
+  ~ReleasedOnExit() {
+    if (document_) documents_.Release(document_);
+  }
+
+ private:
+  ExistingDocuments& documents_;
+  std::shared_ptr<ExistingDocument>& document_;
 };
 
 // The type of the V5 file at `path` (a v5::DocumentType); -2 for no path, -1 when probing it

@@ -59,12 +59,13 @@ void IndexNodes(const v5::CC5ProdAsm& node, NodeIndex& index) {
 // Opened for its structure alone; the options of the registry are as they were afterwards.
 std::shared_ptr<ExistingDocument> OpenStructure(ExistingDocuments& documents,
                                                 const os::Path& path) {
-  ReadOptions& options = documents.GetReadOptions();
-  const ReadOptions kept = options;
-  for (const std::size_t unwanted : {0, 1, 2, 3, 5, 7}) options.Set(unwanted, 0);
-  std::shared_ptr<ExistingDocument> document = documents.OpenProduct(path.string());
-  options = kept;
-  return document;
+  struct Restored {
+    ReadOptions& options;
+    const ReadOptions kept;
+    ~Restored() { options = kept; }
+  } restored{documents.GetReadOptions(), documents.GetReadOptions()};
+  for (const std::size_t unwanted : {0, 1, 2, 3, 5, 7}) restored.options.Set(unwanted, 0);
+  return documents.OpenProduct(path.string());
 }
 
 }  // namespace
@@ -81,20 +82,17 @@ std::optional<ReferencedDocument> ReadReferencedDocument(const os::Path& path) {
   ExistingDocuments& documents = ExistingDocuments::Get();
   std::shared_ptr<ExistingDocument> opened = OpenStructure(documents, WhereDocumentLies(path));
   if (!opened) return std::nullopt;
+  const ReleasedOnExit release(documents, opened);
   const v5::CC5ProdApp& reader = opened->GetProduct()->GetTopReader();
   const v5::CC5SpecObject* root = reader.GetRoot();
   const v5::CC5SpecObject* bag = root ? root->GetObjectAttribute("_BagRepsList") : nullptr;
-  if (bag == nullptr) {
-    documents.Release(opened);
-    return std::nullopt;
-  }
+  if (bag == nullptr) return std::nullopt;
   document.id = Guid::FromBytes(reader.GetDocumentId().value());
   document.root = Describe(*root);
   document.bag = Describe(*bag);
   for (const v5::CC5SpecObject* representation : bag->GetObjects("_Reps"))
     document.representations.push_back(Describe(*representation));
   document.instances = CollectInstances(*root);
-  documents.Release(opened);
   return document;
 }
 
@@ -102,6 +100,7 @@ std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) 
   if (document.instances.empty()) return {};
   ExistingDocuments& documents = ExistingDocuments::Get();
   std::shared_ptr<ExistingDocument> opened = OpenStructure(documents, document.path);
+  const ReleasedOnExit release(documents, opened);
   const v5::CC5ProdAsm* root = opened ? opened->GetProduct()->GetRoot() : nullptr;
   NodeIndex index;
   if (root != nullptr) IndexNodes(*root, index);
@@ -116,7 +115,6 @@ std::vector<SubComponent> ListSubComponents(const ReferencedDocument& document) 
         {node ? node->instanceName : fmt::format("{}.{}", instance.object.name, instance.number),
          static_cast<int>(subComponents.size()) + 1, instance.level});
   }
-  if (opened) documents.Release(opened);
   return subComponents;
 }
 

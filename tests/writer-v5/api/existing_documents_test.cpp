@@ -6,6 +6,7 @@
 #include "model-v5/documents/part_document.h"
 #include "model-v5/product/product.h"
 #include "support/files.h"
+#include "writer-v5/product/referenced_document.h"
 
 namespace quilmora::writer {
 namespace {
@@ -165,6 +166,48 @@ TEST_F(ExistingDocumentsTest, ComponentsAreReadWithoutChangingTheRegistrysOption
   EXPECT_EQ(Module::AddExistingComponent(PathOf("none.CATPart")), status::kComponentNotFound);
   Close();
   EXPECT_EQ(options, asked);
+  options = kept;
+}
+
+// The components' documents are the registry's while they are read, for their structure alone,
+// from a clear library state, and released afterwards.
+TEST_F(ExistingDocumentsTest, ComponentsAreReadThroughTheRegistryForTheirStructureAlone) {
+  ExistingDocuments& registry = ExistingDocuments::Get();
+  ReadOptions& options = registry.GetReadOptions();
+  const ReadOptions kept = options;
+  for (const std::size_t word : {0, 1, 2, 3, 5, 7}) ASSERT_TRUE(options.Set(word, 1));
+  struct Read {
+    std::string path;
+    v5::C5OpenOptions options;
+    int state;
+  };
+  std::vector<Read> reads;
+  registry.WatchReads([&](std::string_view path, const v5::C5OpenOptions& asked) {
+    reads.push_back({std::string(path), asked, v5::C5GetLibraryState()});
+  });
+
+  // A failed product before them is not theirs.
+  v5::C5SetLibraryState(v5::library_state::kProductFailed);
+  const std::optional<ReferencedDocument> pair = ReadReferencedDocument(product_);
+  ASSERT_TRUE(pair.has_value());
+  v5::C5SetLibraryState(v5::library_state::kProductFailed);
+  EXPECT_EQ(ListSubComponents(*pair).size(), 2u);
+
+  ASSERT_EQ(reads.size(), 2u);
+  for (const Read& read : reads) {
+    EXPECT_TRUE(EqualsIgnoringCase(read.path, product_)) << read.path;
+    EXPECT_EQ(read.state, v5::library_state::kClear);
+    for (const bool wanted :
+         {read.options.readAnnotations, read.options.readMaterials, read.options.readWelds,
+          read.options.readSelectionSets, read.options.readVisu, read.options.readScenes})
+      EXPECT_FALSE(wanted);
+    EXPECT_TRUE(read.options.readGeometry);
+  }
+  // Released: opening the path again reads the file anew.
+  std::shared_ptr<ExistingDocument> again = registry.OpenProduct(product_);
+  EXPECT_EQ(reads.size(), 3u);
+  registry.WatchReads(nullptr);
+  registry.Release(again);
   options = kept;
 }
 
