@@ -1,6 +1,8 @@
 // document_bytes_test.cpp: literal bytes, against an error that the reader and the writer share.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "session_test.h"
 #include "support/files.h"
 #include "support/v5_directory_rules.h"
@@ -308,6 +310,18 @@ TEST_F(WriterSession, OptionalGroupsTakeTheirRowsInOrder) {
     const ByteView file = AsBytes(bytes);
     EXPECT_EQ(ByteCursor(file.subspan(12, 4), ByteOrder::kBig).U32(), 9294u + 912 + 932 + 2152);
   }
+  // The selection sets' one row, in the document's storage, has its own time thrice.
+  const std::string path = CreatePart("sets.CATPart", 9);
+  ASSERT_EQ(Module::CreateSelectionSet("Edges"), 1);
+  Close();
+  const std::vector<test::RawDirectoryRow> rows =
+      test::ReadRawDirectory(AsBytes(test::ReadText(path)));
+  const auto sets = std::ranges::find(rows, std::string("Cont_7274ec3a_ee0_4aaddbc8_40c"),
+                                      &test::RawDirectoryRow::name);
+  ASSERT_NE(sets, rows.end());
+  EXPECT_EQ(sets->parent, 3u);
+  EXPECT_EQ(sets->stored, (std::array<std::uint64_t, 3>{0xA79E6C1001CA3500, 0xA79E6C1001CA3500,
+                                                        0xA79E6C1001CA3500}));
 }
 
 // The directory as the documents' templates state it, whatever the day: its times, the flag that
