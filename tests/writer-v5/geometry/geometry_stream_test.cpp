@@ -125,6 +125,33 @@ TEST(GeometryRecords, CompositeMembersHaveTheirOwnForms) {
   }
 }
 
+// The values of a free point's and a line's records, after their links, change form at V5R17, where
+// a point's body loses its build word, and at V5R20 and from V5R22, which have compact forms.
+TEST(GeometryRecords, PointsAndLinesEndTheirRecordsAsEachReleaseDoes) {
+  const std::array edges{7};
+  const struct {
+    int v5r;
+    const char *pointBody, *pointDomain, *lineBody, *lineWire;
+  } cases[] = {
+      {10, "01000000000001", "0300", "01000000000001", "810100010001000300"},
+      {16, "01000000000001", "0300", "01000000000001", "810100010001000300"},
+      {17, "0100000000FFFF", "0300", "01000000000001", "810100010001000300"},
+      {19, "0100000000FFFF", "0300", "01000000000001", "810100010001000300"},
+      {20, "10010000000003", "03", "05001400", "8101000100050D"},
+      {21, "0100000000FFFF", "FFFF", "01000000000001", "810100010001000300"},
+      {22, "10010000000003", "03", "05001400", "8101000100050D"},
+      {26, "10010000000003", "03", "05001400", "8101000100050D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v5r);
+    const StreamProfile& profile = V5R(c.v5r);
+    EXPECT_EQ(Hex(EncodePointBody(profile, 402).values), c.pointBody);
+    EXPECT_EQ(Hex(EncodeVertexDomain(profile, 404).values), c.pointDomain);
+    EXPECT_EQ(Hex(EncodeBody(profile, edges).values), c.lineBody);
+    EXPECT_EQ(Hex(EncodeWire(profile, edges).values), c.lineWire);
+  }
+}
+
 GeometryStream EmptyPart(int v5r) {
   GeometryStream geometry(V5R(v5r));
   NamingStreams naming(V5R(v5r));
