@@ -246,6 +246,108 @@ TEST_F(PolynomialSurfaces, ABlockWhoseCornersMeetIsDegenerateAndMayMergeItsSides
   EXPECT_FALSE(square.degenerate);
 }
 
+// Bilinear patches between the corners `at(i, j)`, i and j from 0 to 2, over breaks 0, 1, 2 both
+// ways.
+poly::PatchBlock Grid(const std::function<Vec3(int, int)>& at) {
+  poly::PatchBlock block{2, 2, {}, {0, 1, 2}, {0, 1, 2}};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const Vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      poly::Patch patch(2, 2);
+      patch.At(0, 0) = a;
+      patch.At(1, 0) = b - a;
+      patch.At(0, 1) = d - a;
+      patch.At(1, 1) = a - b + c - d;
+      block.patches.push_back(patch);
+    }
+  return block;
+}
+
+// The control points of a kernel B-surface, u varying slowest, with its parameter range.
+struct Net {
+  std::vector<Vec3> points;
+  int countU = 0, countV = 0;
+  Interval u, v;
+};
+
+Net AskNet(PK_SURF_t tag) {
+  PK_BSURF_sf_t form{};
+  EXPECT_EQ(PK_BSURF_ask(tag, &form), PK_ERROR_no_errors);
+  Net net{{}, form.u.n_vertices, form.v.n_vertices};
+  const int dimension = form.is_rational ? 4 : 3;
+  for (int k = 0; k < net.countU * net.countV; ++k) {
+    const double* at = form.vertices + k * dimension;
+    const double w = form.is_rational ? at[3] : 1;
+    net.points.push_back(Vec3{at[0], at[1], at[2]} / w);
+  }
+  net.u = {form.u.knots[0], form.u.knots[form.u.n_knots - 1]};
+  net.v = {form.v.knots[0], form.v.knots[form.v.n_knots - 1]};
+  for (void* array : {static_cast<void*>(form.u.knots), static_cast<void*>(form.u.multiplicities),
+                      static_cast<void*>(form.v.knots), static_cast<void*>(form.v.multiplicities),
+                      static_cast<void*>(form.vertices)})
+    PK_MEMORY_free(array);
+  return net;
+}
+
+TEST_F(PolynomialSurfaces, EachCollapsedSideOfABlockIsMergedIntoOnePoint) {
+  // A square of side 20 mm with one side drawn into its midpoint, its points a micrometre apart.
+  struct Case {
+    const char* name;
+    bool isRow;  // A side of fixed u, else of fixed v.
+    int at;      // Its index, 0 or 2.
+  };
+  for (const Case& side : {Case{"first row", true, 0}, Case{"last row", true, 2},
+                           Case{"first column", false, 0}, Case{"last column", false, 2}}) {
+    SCOPED_TRACE(side.name);
+    const poly::PatchBlock block = Grid([&](int i, int j) {
+      const int along = side.isRow ? j : i;
+      if ((side.isRow ? i : j) != side.at) return Vec3{10.0 * i, 10.0 * j, 0};
+      const Vec3 mid = side.isRow ? Vec3{10.0 * i, 10, 0} : Vec3{10, 10.0 * j, 0};
+      return mid + Vec3{0, 0, 0.001 * along};
+    });
+    for (const bool merge : {false, true}) {
+      SCOPED_TRACE(merge ? "merged" : "as it is");
+      const BlockSurface made = PolyBlockSurfaceOfBlock(block, {{0, 2}, {0, 2}}, false, merge);
+      ASSERT_TRUE(made.surface);
+      EXPECT_TRUE(made.degenerate);
+      const Net net = AskNet(made.surface->tag);
+      const int count = side.isRow ? net.countV : net.countU;
+      ASSERT_GT(count, 2);
+      const auto point = [&](int k) {
+        const int fixed = side.at == 0 ? 0 : (side.isRow ? net.countU : net.countV) - 1;
+        return side.isRow ? net.points[fixed * net.countV + k] : net.points[k * net.countV + fixed];
+      };
+      bool isOnePoint = true;
+      for (int k = 1; k < count; ++k) isOnePoint &= point(k) == point(0);
+      EXPECT_EQ(isOnePoint, merge);
+    }
+  }
+}
+
+TEST_F(PolynomialSurfaces, ABlockSurfaceSpansTheFacesBoxWidenedWithinTheBlock) {
+  const poly::PatchBlock block = Grid([](int i, int j) { return Vec3{10.0 * i, 10.0 * j, 0}; });
+  const struct {
+    const char* name;
+    UvBox box;
+    bool isUMirrored;
+    UvBox wanted;  // In the block's own parameters.
+  } cases[] = {
+      {"inside", {{0.5, 1.5}, {0.8, 1.2}}, false, {{0.4, 1.6}, {0.7, 1.3}}},
+      {"at the block's ends", {{0, 0.5}, {1.5, 2}}, false, {{0, 0.6}, {1.4, 2}}},
+      {"mirrored in u", {{0, 0.5}, {0.5, 1}}, true, {{1.4, 2}, {0.4, 1.1}}},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    const BlockSurface made = PolyBlockSurfaceOfBlock(block, one.box, one.isUMirrored, true);
+    ASSERT_TRUE(made.surface);
+    const Net net = AskNet(made.surface->tag);
+    EXPECT_NEAR(net.u.low, one.wanted.u.low, 1e-9);
+    EXPECT_NEAR(net.u.high, one.wanted.u.high, 1e-9);
+    EXPECT_NEAR(net.v.low, one.wanted.v.low, 1e-9);
+    EXPECT_NEAR(net.v.high, one.wanted.v.high, 1e-9);
+  }
+}
+
 // The faces of real parts whose surfaces have no exact kernel form are made from their blocks.
 TEST_F(PolynomialSurfaces, RealFacesWithoutAnExactFormTakeTheirBlocks) {
   SKIP_WITHOUT_CORPUS();
