@@ -87,15 +87,25 @@ double AngleInside(double size, double angle, double angleSize) {
   return std::min(std::max(angle, kCoarsestAngle), angle * angleSize / size);
 }
 
+Handle(IMeshTools_MeshAlgoFactory) SizedAlgos(IMeshTools_MeshAlgoType type, double angleSize) {
+  if (angleSize > 0) return new SizedFactory(type, angleSize);
+  if (type == IMeshTools_MeshAlgoType_Delabella) return new BRepMesh_DelabellaMeshAlgoFactory;
+  return new BRepMesh_MeshAlgoFactory;
+}
+
 void MeshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                double angleSize) {
   if (angleSize <= 0) {
     BRepMesh_IncrementalMesh mesher(shape, parameters);
     return;
   }
+  MeshShape(shape, parameters, SizedAlgos(parameters.MeshAlgo, angleSize));
+}
+
+void MeshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+               const Handle(IMeshTools_MeshAlgoFactory) & algos) {
   Handle(BRepMesh_Context) context = new BRepMesh_Context(parameters.MeshAlgo);
-  context->SetFaceDiscret(
-      new BRepMesh_FaceDiscret(new SizedFactory(parameters.MeshAlgo, angleSize)));
+  context->SetFaceDiscret(new BRepMesh_FaceDiscret(algos));
   BRepMesh_IncrementalMesh mesher;
   mesher.SetShape(shape);
   mesher.ChangeParameters() = parameters;

@@ -8,6 +8,8 @@
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +50,9 @@ constexpr std::chrono::milliseconds kFaceTime{20};
 // screw's thread of real B-surfaces takes 10 s so, and meshed face by face after a run-out it
 // would lose its edges' lines and a share of its area.
 constexpr std::chrono::seconds kWholeBodyTime{20};
+// A body whose faces run out one after another, each alone, is damaged beyond these: the rest are
+// left to the faces' own meshes.
+constexpr std::size_t kMostFacesRanOut = 4;
 
 Vec3 ToVec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
@@ -339,10 +344,42 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
       const TopoDS_Shape& shape = cut ? cut->shape : kept->shape;
       // A piece's surface is not its face's: a body cut in pieces keeps the angle asked for.
       const double angleSize = cut ? 0 : AngleSize(chord);
-      const MeshedApart::Outcome meshed =
-          std::ranges::all_of(others, IsPlainFace)
-              ? MeshInPlace(shape, parameters, angleSize).outcome
-              : MeshApart(shape, parameters, angleSize, bodyTime).outcome;
+      MeshedApart::Outcome meshed = MeshedApart::kFailed;
+      if (std::ranges::all_of(others, IsPlainFace)) {
+        meshed = MeshInPlace(shape, parameters, angleSize).outcome;
+      } else {
+        // A face that spent its own time alone, in this mesh or at a coarser chord, is left
+        // without a mesh, and the rest of the body is meshed whole again within its time.
+        TopTools_IndexedMapOfShape order;
+        TopExp::MapShapes(shape, TopAbs_FACE, order);
+        const auto madeOf = [&](const Face* face) -> std::vector<TopoDS_Face> {
+          if (cut) {
+            const auto made = cut->faces.find(face);
+            return made == cut->faces.end() ? std::vector<TopoDS_Face>{} : made->second;
+          }
+          const auto made = kept->faces.find(face);
+          return made == kept->faces.end() ? std::vector<TopoDS_Face>{} : std::vector{made->second};
+        };
+        std::vector<int> skipped;
+        for (const Face* face : others)
+          if (last->facesRanOut.contains(face))
+            for (const TopoDS_Face& made : madeOf(face))
+              if (const int index = order.FindIndex(made); index > 0) skipped.push_back(index);
+        std::chrono::nanoseconds left = bodyTime;
+        while (true) {
+          const MeshedApart made = MeshApart(shape, parameters, angleSize, left, skipped);
+          left -= made.spent;
+          meshed = made.outcome;
+          if (made.outcome != MeshedApart::kRanOut || made.face <= 0 ||
+              made.face > order.Extent() || left <= std::chrono::nanoseconds::zero() ||
+              skipped.size() >= kMostFacesRanOut)
+            break;
+          skipped.push_back(made.face);
+          for (const Face* face : others)
+            for (const TopoDS_Face& piece : madeOf(face))
+              if (piece.IsSame(order(made.face))) last->facesRanOut.insert(face);
+        }
+      }
       whole = meshed == MeshedApart::kMeshed;
       ranOut = last->ranOut = meshed == MeshedApart::kRanOut;
     }

@@ -21,6 +21,12 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <BinTools.hxx>
+#include <IMeshData_Curve.hxx>
+#include <IMeshData_Edge.hxx>
+#include <IMeshData_Face.hxx>
+#include <IMeshData_Wire.hxx>
+#include <IMeshTools_MeshAlgo.hxx>
+#include <IMeshTools_MeshAlgoFactory.hxx>
 #include <OSD_Parallel.hxx>
 #include <OSD_ThreadPool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
@@ -51,6 +57,7 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +96,11 @@ constexpr std::size_t kMostChildren = 4;
 // a small body, over which the mesher may refine for minutes, is so ended within seconds.
 constexpr std::chrono::milliseconds kLeastAllowed{2000};
 constexpr std::chrono::nanoseconds kAllowedPerByte{12'000};
+// Within that, one face whose mesh goes round for ever, while the rest take milliseconds, is named
+// within a few seconds, and before the least that a body is allowed; the rest of the body is then
+// meshed without it.
+constexpr std::chrono::milliseconds kLeastFaceAllowed{1000};
+constexpr std::chrono::microseconds kFaceAllowedPerNode{500};
 // Those that a host may handle or ignore, which the child takes at their defaults.
 constexpr std::array kHostsSignals = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE};
 
@@ -131,6 +143,11 @@ class In {
   std::size_t at_ = 0;
 };
 
+// A request is the length of what follows, the parameters, the count and numbers of the faces
+// left without a mesh, and the shape; an answer the length of what follows, what was made, and
+// the mesh or the face that ran out.
+using Length = std::uint64_t;
+
 struct Parts {
   TopTools_IndexedMapOfShape faces, edges;
   explicit Parts(const TopoDS_Shape& shape) {
@@ -162,14 +179,171 @@ Handle(Poly_PolygonOnTriangulation) GetPolygon(In& in) {
   return polygon;
 }
 
+std::chrono::nanoseconds ClockTime(clockid_t clock) {
+  timespec now{};
+  if (clock_gettime(clock, &now) != 0) return {};
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// What the child answers.
+enum class Answered : std::uint8_t { kFailed, kMeshed, kFaceRanOut };
+
+bool WriteAll(int fd, std::span<const char> bytes);
+
+// In the child: each face's mesh timed on the processor clock of the thread that makes it. A
+// damaged face keeps the mesher going round within one face, while the rest end in milliseconds:
+// the first to spend its allowance is named to the parent, which meshes the body again without it,
+// and the child ends at once, since the mesher cannot be stopped within a face.
+class FaceWatch {
+ public:
+  FaceWatch(const Parts& parts, std::span<const int> skipped, int socket)
+      : parts_(parts), skipped_(skipped.begin(), skipped.end()), socket_(socket) {
+    try {
+      thread_ = std::thread(&FaceWatch::Run, this);
+    } catch (const std::system_error&) {  // No thread to be had: the parent's bound holds.
+    }
+  }
+  FaceWatch(const FaceWatch&) = delete;
+  FaceWatch& operator=(const FaceWatch&) = delete;
+  ~FaceWatch() {
+    {
+      const std::scoped_lock hold(lock_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // From 1, in the order in which both sides find the shape's faces.
+  int IndexOf(const TopoDS_Face& face) const { return parts_.faces.FindIndex(face); }
+  bool Skips(int face) const { return skipped_.contains(face); }
+
+  void Begin(int face, std::chrono::nanoseconds allowed) {
+    clockid_t clock{};
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) return;
+    const std::scoped_lock hold(lock_);
+    running_[face] = {clock, ClockTime(clock), allowed};
+  }
+  void End(int face) {
+    const std::scoped_lock hold(lock_);
+    running_.erase(face);
+  }
+
+ private:
+  struct Running {
+    clockid_t clock;
+    std::chrono::nanoseconds start, allowed;
+  };
+
+  void Run() {
+    std::unique_lock hold(lock_);
+    while (!done_) {
+      changed_.wait_for(hold, std::chrono::milliseconds(kLookEveryMs));
+      for (const auto& [face, running] : running_)
+        if (ClockTime(running.clock) - running.start > running.allowed) Report(face);
+    }
+  }
+
+  // The answer of a face that ran out, and the child's end.
+  [[noreturn]] void Report(int face) const {
+    Out out;
+    out.Put(Length{sizeof(Answered) + sizeof face});
+    out.Put(Answered::kFaceRanOut);
+    out.Put(face);
+    WriteAll(socket_, std::move(out).Take());
+    _exit(0);
+  }
+
+  const Parts& parts_;
+  const std::unordered_set<int> skipped_;
+  const int socket_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::unordered_map<int, Running> running_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The points that the edges of a face lay on its boundary, which follow from its size against the
+// chord.
+int BoundaryNodes(const IMeshData::IFaceHandle& face) {
+  int nodes = 0;
+  for (int w = 0; w < face->WiresNb(); ++w) {
+    const IMeshData::IWireHandle& wire = face->GetWire(w);
+    for (int e = 0; e < wire->EdgesNb(); ++e) nodes += wire->GetEdge(e)->GetCurve()->ParametersNb();
+  }
+  return nodes;
+}
+
+// What one face's mesh may cost of the child's processor time. The dearest real faces take under
+// a second (a screw's thread, 2,631 points round it), most a few milliseconds.
+std::chrono::nanoseconds FaceAllowance(const IMeshData::IFaceHandle& face) {
+  return kLeastFaceAllowed + kFaceAllowedPerNode * BoundaryNodes(face);
+}
+
+// Open CASCADE's own mesh of a face, timed by the watch; a face that ran out before is left
+// without one.
+class TimedAlgo final : public IMeshTools_MeshAlgo {
+ public:
+  TimedAlgo(Handle(IMeshTools_MeshAlgo) algo, FaceWatch& watch)
+      : algo_(std::move(algo)), watch_(watch) {}
+
+  void Perform(const IMeshData::IFaceHandle& face, const IMeshTools_Parameters& parameters,
+               const Message_ProgressRange& range) override {
+    const int index = watch_.IndexOf(face->GetFace());
+    if (watch_.Skips(index)) {
+      face->SetStatus(IMeshData_Failure);
+      return;
+    }
+    watch_.Begin(index, FaceAllowance(face));
+    struct Ending {
+      FaceWatch& watch;
+      int index;
+      ~Ending() { watch.End(index); }
+    } ending{watch_, index};
+    // A fault for tests alone: a face on the kind of surface that this names goes round for ever,
+    // as a damaged one does.
+    if (const char* kind = std::getenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND");
+        kind != nullptr && std::atoi(kind) == face->GetSurface()->GetType()) {
+      for (volatile bool round = true; round;) {
+      }
+    }
+    algo_->Perform(face, parameters, range);
+  }
+
+ private:
+  Handle(IMeshTools_MeshAlgo) algo_;
+  FaceWatch& watch_;
+};
+
+class TimedAlgos final : public IMeshTools_MeshAlgoFactory {
+ public:
+  TimedAlgos(Handle(IMeshTools_MeshAlgoFactory) algos, FaceWatch& watch)
+      : watch_(watch), algos_(std::move(algos)) {}
+
+  Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type,
+                                      const IMeshTools_Parameters& parameters) const override {
+    Handle(IMeshTools_MeshAlgo) algo = algos_->GetAlgo(type, parameters);
+    if (algo.IsNull()) return algo;
+    return new TimedAlgo(algo, watch_);
+  }
+
+ private:
+  FaceWatch& watch_;
+  Handle(IMeshTools_MeshAlgoFactory) algos_;
+};
+
 // In the child: the mesh, and what it made. Only polygons without a place of their own are sent,
-// as are all that the mesher makes on our shapes.
+// as are all that the mesher makes on our shapes. The faces `skipped` are left without a mesh.
 std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters,
-                           double angleSize) {
+                           double angleSize, std::span<const int> skipped, int socket) {
   const Parts parts(shape);
   if (parts.faces.Extent() < kFacesForThreads || QM_ThreadsAllowed() == 1)
     parameters.InParallel = false;
-  MeshShape(shape, parameters, angleSize);
+  {
+    FaceWatch watch(parts, skipped, socket);
+    MeshShape(shape, parameters, new TimedAlgos(SizedAlgos(parameters.MeshAlgo, angleSize), watch));
+  }
   Out out;
   std::unordered_map<const Poly_Triangulation*, int> faceOf;
   out.Put(parts.faces.Extent());
@@ -259,12 +433,6 @@ void TakeMesh(const TopoDS_Shape& shape, std::span<const char> bytes) {
   }
 }
 
-std::chrono::nanoseconds ClockTime(clockid_t clock) {
-  timespec now{};
-  if (clock_gettime(clock, &now) != 0) return {};
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // Closes what it holds when it goes.
 class Descriptor {
  public:
@@ -282,10 +450,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-// A request is the length of what follows, the parameters and the shape; an answer the length of
-// what follows, whether the mesh was made, and the mesh.
-using Length = std::uint64_t;
 
 bool ReadAll(int fd, void* into, std::size_t size) {
   for (std::size_t at = 0; at < size;) {
@@ -319,11 +483,18 @@ int ServeMeshes(int fd) {
     Length length = 0;
     IMeshTools_Parameters parameters;
     double angleSize = 0;
+    int skippedCount = 0;
     if (!ReadAll(fd, &length, sizeof length)) return 0;
-    if (length < sizeof parameters + sizeof angleSize ||
-        !ReadAll(fd, &parameters, sizeof parameters) || !ReadAll(fd, &angleSize, sizeof angleSize))
+    if (length < sizeof parameters + sizeof angleSize + sizeof skippedCount ||
+        !ReadAll(fd, &parameters, sizeof parameters) ||
+        !ReadAll(fd, &angleSize, sizeof angleSize) ||
+        !ReadAll(fd, &skippedCount, sizeof skippedCount))
       return 1;
-    std::string shapeBytes(length - sizeof parameters - sizeof angleSize, '\0');
+    length -= sizeof parameters + sizeof angleSize + sizeof skippedCount;
+    if (skippedCount < 0 || static_cast<Length>(skippedCount) > length / sizeof(int)) return 1;
+    std::vector<int> skipped(static_cast<std::size_t>(skippedCount));
+    if (!ReadAll(fd, skipped.data(), skipped.size() * sizeof(int))) return 1;
+    std::string shapeBytes(length - skipped.size() * sizeof(int), '\0');
     if (!ReadAll(fd, shapeBytes.data(), shapeBytes.size())) return 1;
     // A fault for tests alone: the first child to remove the file that this names ends as it takes
     // its request, as one killed at its work would.
@@ -332,20 +503,20 @@ int ServeMeshes(int fd) {
       return 1;
     }
     std::vector<char> mesh;
-    bool meshed = false;
+    Answered answered = Answered::kFailed;
     try {
       std::istringstream stream(std::move(shapeBytes));
       TopoDS_Shape shape;
       BinTools::Read(shape, stream);
-      mesh = MeshHere(shape, parameters, angleSize);
-      meshed = true;
+      mesh = MeshHere(shape, parameters, angleSize, skipped, fd);
+      answered = Answered::kMeshed;
     } catch (...) {  // Of either library: the parent treats it as the mesher's failure.
       mesh.clear();
     }
-    const Length answer = mesh.size() + 1;
+    const Length answer = mesh.size() + sizeof answered;
     Out head;
     head.Put(answer);
-    head.Put(meshed);
+    head.Put(answered);
     if (!WriteAll(fd, std::move(head).Take()) || !WriteAll(fd, mesh)) return 1;
   }
 }
@@ -382,6 +553,7 @@ class Child {
     MeshedApart::Outcome outcome = MeshedApart::kFailed;
     std::chrono::nanoseconds spent{};
     std::vector<char> mesh;
+    int face = 0;  // The one that ran out, if the child named it.
     bool stalled = false;
     // It ended before it answered: killed by another, or broken, so its work is to be redone.
     bool lost = false;
@@ -395,7 +567,7 @@ class Child {
     std::chrono::nanoseconds spent{};
     auto lastSpent = start;
     std::size_t sent = 0;
-    std::vector<char> answer(sizeof(Length) + sizeof(bool));
+    std::vector<char> answer(sizeof(Length) + sizeof(Answered));
     std::size_t received = 0;
     bool sized = false;
     while (true) {
@@ -419,15 +591,24 @@ class Child {
       if (!sized && received == answer.size()) {
         Length length = 0;
         std::memcpy(&length, answer.data(), sizeof length);
-        if (length < sizeof(bool)) return Ended(spent);
+        if (length < sizeof(Answered)) return Ended(spent);
         answer.resize(sizeof length + length);
         sized = true;
       }
       if (sized && received == answer.size()) {
-        bool meshed = false;
-        std::memcpy(&meshed, answer.data() + sizeof(Length), sizeof meshed);
-        answer.erase(answer.begin(), answer.begin() + sizeof(Length) + sizeof(bool));
-        return {meshed ? MeshedApart::kMeshed : MeshedApart::kFailed, spent, std::move(answer)};
+        Answered answered{};
+        std::memcpy(&answered, answer.data() + sizeof(Length), sizeof answered);
+        answer.erase(answer.begin(), answer.begin() + sizeof(Length) + sizeof answered);
+        if (answered == Answered::kFaceRanOut) {
+          kill(pid_, SIGKILL);
+          ended_ = true;
+          Answer ranOut{MeshedApart::kRanOut, spent};
+          if (answer.size() == sizeof ranOut.face)
+            std::memcpy(&ranOut.face, answer.data(), sizeof ranOut.face);
+          return ranOut;
+        }
+        return {answered == Answered::kMeshed ? MeshedApart::kMeshed : MeshedApart::kFailed, spent,
+                std::move(answer)};
       }
       const auto now = std::chrono::steady_clock::now();
       if (const std::chrono::nanoseconds time = timed_ ? ClockTime(clock_) - before : now - start;
@@ -659,18 +840,23 @@ struct Lease {
   ~Lease() { Lasting<Children>().Give(std::move(child)); }
 };
 
-// The shape as the child reads it, after the length of all, the parameters and the angle's size.
+// The shape as the child reads it, after the length of all, the parameters, the angle's size and
+// the faces left without a mesh.
 std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                    double angleSize) {
+                    double angleSize, std::span<const int> skipped) {
   std::ostringstream shapeBytes;
   BinTools::Write(shape, shapeBytes, false, false, BinTools_FormatVersion_CURRENT);
   const std::string_view bytes = shapeBytes.view();
-  const Length length = sizeof parameters + sizeof angleSize + bytes.size();
+  const int count = static_cast<int>(skipped.size());
+  const Length length =
+      sizeof parameters + sizeof angleSize + sizeof count + skipped.size_bytes() + bytes.size();
   std::string request;
   request.reserve(sizeof length + length);
   request.append(reinterpret_cast<const char*>(&length), sizeof length);
   request.append(reinterpret_cast<const char*>(&parameters), sizeof parameters);
   request.append(reinterpret_cast<const char*>(&angleSize), sizeof angleSize);
+  request.append(reinterpret_cast<const char*>(&count), sizeof count);
+  request.append(reinterpret_cast<const char*>(skipped.data()), skipped.size_bytes());
   request.append(bytes);
   return request;
 }
@@ -689,7 +875,8 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 }
 
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                      double angleSize, std::chrono::nanoseconds allowed) {
+                      double angleSize, std::chrono::nanoseconds allowed,
+                      std::span<const int> skipped) {
   // Where the host lets children be reaped unasked, no child's end can be told from its failure.
   struct sigaction children {};
   if (sigaction(SIGCHLD, nullptr, &children) == 0 &&
@@ -697,7 +884,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     return MeshInPlace(shape, parameters, angleSize);
   std::string request;
   try {
-    request = Request(shape, parameters, angleSize);
+    request = Request(shape, parameters, angleSize, skipped);
   } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
     return {MeshedApart::kFailed, {}};
   }
@@ -721,7 +908,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     spent += answer.spent;
     if (!answer.stalled && !answer.lost) break;
   }
-  if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent};
+  if (answer.outcome != MeshedApart::kMeshed) return {answer.outcome, spent, answer.face};
   try {
     TakeMesh(shape, answer.mesh);
   } catch (...) {  // Of either library, or a mesh cut short.

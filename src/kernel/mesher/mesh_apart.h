@@ -7,22 +7,29 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 namespace quilmora::kernel {
 
 struct MeshedApart {
   enum Outcome : std::uint8_t { kMeshed, kFailed, kRanOut } outcome;
   std::chrono::nanoseconds spent;  // Of processor time.
+  // The face, from 1 in TopExp's order of the shape's faces, whose mesh alone ran out of its time;
+  // 0 if none did.
+  int face = 0;
 };
 
 // Meshes the shape as BRepMesh_IncrementalMesh does, each face's inner angle following its
 // surface's size below `angleSize` (MeshShape), and gives it the child's triangles and the edges'
 // polygons on them. The child is killed once it has spent `allowed` of processor time, or
 // less for a small shape, or if it stalls; the shape then has no new triangles, and the next call
-// makes another child. Callers on several threads at once are given children of their own, up to a
-// few. Where no child can be made, the mesh is made here, without a bound.
+// makes another child. So is a child one of whose faces has spent its own allowance alone; that
+// face is named in the outcome. The faces `skipped`, so named before, are left without a mesh.
+// Callers on several threads at once are given children of their own, up to a few. Where no child
+// can be made, the mesh is made here, without a bound.
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                      double angleSize, std::chrono::nanoseconds allowed);
+                      double angleSize, std::chrono::nanoseconds allowed,
+                      std::span<const int> skipped = {});
 
 // The same here, without a bound; `spent` is the calling thread's time.
 MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,

@@ -820,27 +820,65 @@ TEST(Facets, BodiesAreMeshedInOneChildThatIsKeptUntilItEnds) {
   EXPECT_EQ(Children(), std::set<pid_t>{});
 }
 
+// The body's mesh by children made with a fault for tests, which they read as they start.
+BodyFacets MeshedWithFault(const Body& body, const char* fault, const char* value) {
+  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
+  endChildren();
+  setenv(fault, value, 1);
+  const BodyFacets facets = Mesh(body, 2e-5, 0.2);
+  unsetenv(fault);
+  endChildren();
+  return facets;
+}
+
 // A child that ends as it meshes, as one killed by a user or the system, has its shape meshed again
 // by a new one: the mesh is the one that nothing stopped, not a lesser one made without the child.
 TEST(Facets, AChildThatEndsAsItMeshesHasItsShapeMeshedAgain) {
-  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
   Store store;
   const RimBody rim = MakeRimBody(store);
   const BodyFacets unstopped = Mesh(*rim.body, 2e-5, 0.2);
   ASSERT_TRUE(unstopped.failed.empty());
-  // Children read the fault as they start.
-  endChildren();
   const std::filesystem::path once =
       std::filesystem::temp_directory_path() / ("mesher-ends-once-" + std::to_string(getpid()));
   std::ofstream{once};
-  setenv("QUILMORA_TEST_FAULT_END_MESHER_ONCE", once.c_str(), 1);
-  const BodyFacets again = Mesh(*rim.body, 2e-5, 0.2);
-  unsetenv("QUILMORA_TEST_FAULT_END_MESHER_ONCE");
-  endChildren();
+  const BodyFacets again =
+      MeshedWithFault(*rim.body, "QUILMORA_TEST_FAULT_END_MESHER_ONCE", once.c_str());
   EXPECT_FALSE(std::filesystem::exists(once)) << "no child met the fault";
   std::filesystem::remove(once);
   EXPECT_TRUE(again.failed.empty());
   ExpectAlike(unstopped, again);
+}
+
+// The children's processor time, of those that have ended.
+std::chrono::duration<double> ChildrenTime() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// A face whose mesh goes round for ever, as a damaged one's does, is given up within its own time
+// and the rest of the body meshed whole without it: it does not spend the body's time, nor its
+// own again alone.
+TEST(Facets, AFaceWhoseMeshGoesRoundIsGivenUpWithinItsOwnTime) {
+  Store store;
+  const RimBody rim = MakeRimBody(store);
+  const BodyFacets unstopped = Mesh(*rim.body, 2e-5, 0.2);
+  ASSERT_TRUE(unstopped.failed.empty());
+  const std::chrono::duration<double> before = ChildrenTime();
+  // Open CASCADE numbers a cylinder 1 among its kinds of surface.
+  const BodyFacets stopped = MeshedWithFault(*rim.body, "QUILMORA_TEST_FAULT_FACE_GOES_ROUND", "1");
+  // A second for the wall, and what the cap and the children's start take; the body's time and the
+  // wall's alone would be seven.
+  EXPECT_LT(ChildrenTime() - before, std::chrono::seconds(3));
+  const auto meshOf = [](const BodyFacets& facets, const Face* face) {
+    const auto found = std::ranges::find(facets.faces, face, &FaceFacets::face);
+    return found == facets.faces.end() ? nullptr : &*found;
+  };
+  const FaceFacets *cap = meshOf(stopped, rim.cap), *whole = meshOf(unstopped, rim.cap);
+  ASSERT_TRUE(cap && whole);
+  EXPECT_EQ(cap->positions, whole->positions);
+  EXPECT_EQ(cap->triangles, whole->triangles);
 }
 
 // Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
