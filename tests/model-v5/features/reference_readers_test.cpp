@@ -485,9 +485,12 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
   const auto onOneCurve = [&](double t) {
     return stream_.Add(kPointOnCurve, {map}).Doubles({t}).Ints({1}).id;
   };
-  const auto body = [&](int first, int second, int sense) {
-    const int edge = stream_.Add(kEdge, {map, start, end, first, second}).id;
+  const auto bodyOfEdge = [&](std::vector<int> links, int sense) {
+    const int edge = stream_.Add(kEdge, links).id;
     return stream_.Add(kBody, {stream_.Add(kWire, {edge}).Count(1).Shorts({1, sense}).id}).id;
+  };
+  const auto body = [&](int first, int second, int sense) {
+    return bodyOfEdge({map, start, end, first, second}, sense);
   };
   const struct {
     const char* what;
@@ -501,6 +504,12 @@ TEST_F(References, ARotationAxisWithoutACurveRunsThroughItsEdgesOwnPoints) {
       {"a point whose place cannot be read", body(onLine(0), unplaced, 1), kAbsent, {}, {}},
       {"a point on a plane whose place cannot be read",
        body(unplacedOnPlane, onLine(0), 1),
+       kAbsent,
+       {},
+       {}},
+      // The unreadable point ends the walk even though two readable points follow it.
+      {"an edge led by a point on a plane whose place cannot be read",
+       bodyOfEdge({unplacedOnPlane, onLine(0), onLine(1), start, end}, 1),
        kAbsent,
        {},
        {}},
