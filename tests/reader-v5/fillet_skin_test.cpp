@@ -170,15 +170,22 @@ TEST_F(FilletSkin, SectionsAreTakenOverThePiecesTheRangeMeetsAndCloserWhereTheSp
 
 TEST_F(FilletSkin, ASectionOfNoSizeIsAPointAndOneWithParallelEndsTurnsThroughItsMiddle) {
   constexpr double kAngleTolerance = 1e-6, kTolerance = 0.001;
-  // Just over a half round: its ends point apart within the angle tolerance, so only the middle
-  // says which way it turns.
-  const v5::FilletRecord half = Round(std::numbers::pi + 1e-8);
-  const v5::CC5FilletCR round(half, part_, v5::kNoValue, nullptr);
-  const std::optional<nurbs::Curve> arc =
-      MakeSection(round, kTolerance, kAngleTolerance, false, 4, {0, 1});
-  ASSERT_TRUE(arc);
-  for (const double v : {0.0, 0.25, 0.5, 0.75, 1.0})
-    EXPECT_LT(quilmora::Distance(arc->Evaluate(v), *round.GetPoint({4, v})), 1e-6) << v;
+  // Just over a half round, and a half round whose ends point exactly apart: the ends are
+  // parallel within the angle tolerance, so only the middle says which way it turns.
+  // The latter lies far from the origin, where its end's small miss of the half turn is lost.
+  v5::FilletRecord exact = Round(std::numbers::pi);
+  const Vec3 away{0, 0, 100};
+  exact.spine = Line(exact.breaks, {1, 1}, away);
+  exact.firstContact = Line(exact.breaks, {1, 1}, away + Vec3{0, kRadius, 0});
+  exact.secondContact = Line(exact.breaks, {1, 1}, away - Vec3{0, kRadius, 0});
+  for (const v5::FilletRecord& half : {Round(std::numbers::pi + 1e-8), exact}) {
+    const v5::CC5FilletCR round(half, part_, v5::kNoValue, nullptr);
+    const std::optional<nurbs::Curve> arc =
+        MakeSection(round, kTolerance, kAngleTolerance, false, 4, {0, 1});
+    ASSERT_TRUE(arc);
+    for (const double v : {0.0, 0.25, 0.5, 0.75, 1.0})
+      EXPECT_LT(quilmora::Distance(arc->Evaluate(v), *round.GetPoint({4, v})), 1e-6) << v;
+  }
 
   // Contacts on the spine: the section has no size.
   v5::FilletRecord none = Round(std::numbers::pi / 2);
