@@ -35,6 +35,14 @@ RepLookup<std::string> FindRepName(const CC5Rep& rep, CC5PartInside& part) {
       rep.id, {.isSolidGroup = rep.kind == RepKind::kWire, .useSketchName = true}));
 }
 
+RepLookup<std::string> FindElementName(const CC5Rep& collection, CC5PartInside& part) {
+  const CC5SpecBlock* tree = part.GetFeatureTree();
+  const CC5SpecObject* element = tree != nullptr ? tree->FindEntryById(collection.id) : nullptr;
+  if (element == nullptr) return {};
+  return Named(
+      GetElementName(*element, {.keepPlain = true}, part.GetSpecBlock(ContainerKind::kDocLink)));
+}
+
 }  // namespace
 
 RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part) {
@@ -49,15 +57,14 @@ RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part,
 }
 
 RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part) {
+  return GetRepElementName(collection, part, FindElementName);
+}
+
+RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part,
+                                         const RepNameLookup& lookup) {
   if (!IsPartMesh(part)) return {kNotInPart};
   if (part->GetPartData() == nullptr || collection.id == 0) return {};
-  return GuardedRepLookup<std::string>([&]() -> RepLookup<std::string> {
-    const CC5SpecBlock* tree = part->GetFeatureTree();
-    const CC5SpecObject* element = tree != nullptr ? tree->FindEntryById(collection.id) : nullptr;
-    if (element == nullptr) return {};
-    return Named(
-        GetElementName(*element, {.keepPlain = true}, part->GetSpecBlock(ContainerKind::kDocLink)));
-  });
+  return GuardedRepLookup<std::string>([&] { return lookup(collection, *part); });
 }
 
 RepLookup<int> GetRepEntityValue(const CC5Rep& rep, CC5PartInside* part) {

@@ -48,6 +48,10 @@ RepLookup<std::string> GetRepName(const CC5Rep& rep, CC5PartInside* part,
                                   const RepNameLookup& lookup);
 // The name of the wireframe element that a collection stands for.
 RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part);
+// The same with `lookup` in place of the search through the part's feature tree, which it runs
+// once the collection is known to be a part's and to have an id.
+RepLookup<std::string> GetRepElementName(const CC5Rep& collection, CC5PartInside* part,
+                                         const RepNameLookup& lookup);
 // The id of the feature that made the body that the rep shows.
 RepLookup<int> GetRepEntityValue(const CC5Rep& rep, CC5PartInside* part);
 // The persistent id of the part's face that a face of the mesh shows.

@@ -728,8 +728,11 @@ TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
 TEST(CgrRepNames, ALookUpThatThrowsIsNoAnswer) {
   test::TestPart part(9);
   part.SaveAndRead();
-  const auto opened = v5::C5GetManager().OpenPart(part.Path().native());
+  // With its feature tree, which an element's name is looked up in.
+  const auto opened =
+      v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true, .readSpec = true});
   ASSERT_NE(opened.document, nullptr) << opened.error;
+  ASSERT_NE(opened.document->GetPartData(), nullptr);
   using enum v5::RepLookupStatus;
   int asked = 0;
   const v5::RepNameLookup named = [&](const v5::CC5Rep&, v5::CC5PartInside&) {
@@ -748,11 +751,17 @@ TEST(CgrRepNames, ALookUpThatThrowsIsNoAnswer) {
   EXPECT_EQ(found.value, "Pad.1");
   EXPECT_EQ(v5::C5GetLibraryState(), v5::library_state::kClear);
 
-  const v5::RepLookup<std::string> failed = v5::GetRepName(rep, opened.document.get(), throwing);
-  EXPECT_EQ(failed.status, kNone);
-  EXPECT_EQ(failed.value, std::nullopt);
-  EXPECT_EQ(v5::C5GetLibraryState(), v5::library_state::kNameLookupFailed);
-  v5::C5SetLibraryState(v5::library_state::kClear);
+  // A rep's own name and a collection's element name alike.
+  using WithLookup = v5::RepLookup<std::string> (*)(const v5::CC5Rep&, v5::CC5PartInside*,
+                                                    const v5::RepNameLookup&);
+  for (const WithLookup lookUp :
+       std::initializer_list<WithLookup>{v5::GetRepName, v5::GetRepElementName}) {
+    const v5::RepLookup<std::string> failed = lookUp(rep, opened.document.get(), throwing);
+    EXPECT_EQ(failed.status, kNone);
+    EXPECT_EQ(failed.value, std::nullopt);
+    EXPECT_EQ(v5::C5GetLibraryState(), v5::library_state::kNameLookupFailed);
+    v5::C5SetLibraryState(v5::library_state::kClear);
+  }
 
   EXPECT_EQ(v5::GetRepName(rep, nullptr, named).status, kNotInPart);
   rep.id = 0;
