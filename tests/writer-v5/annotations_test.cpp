@@ -395,6 +395,28 @@ TEST_P(AnnotationsTest, TheAnnotationStorageFollowsASelectionSetsOneRow) {
   EXPECT_EQ(in.U16(), 39);
 }
 
+// The annotations' geometry stream holds no records, in the length of its release, and lists no
+// default planes as shown (their three bodies would make it three bytes longer).
+TEST(AnnotationGeometryStream, HasTheLengthOfItsRelease) {
+  constexpr std::size_t kLengths[] = {110, 115, 124, 124, 124, 124, 124, 129, 130,
+                                      130, 155, 156, 155, 157, 155, 179, 183};
+  const Guid storage{0xAD82FA52, 0x550, 0x4435E9A9, 0x949};
+  for (int release = 0; release <= 16; ++release) {
+    SCOPED_TRACE(release + 10);
+    const Bytes stream = AnnotationGeometryStream(DocumentReleaseOf(release), 0x4E51684F, storage);
+    ASSERT_EQ(stream.size(), kLengths[release]);
+    ByteCursor in(stream, ByteOrder::kLittle);
+    EXPECT_EQ(in.U8(), 0x01);
+    EXPECT_EQ(in.U32(), stream.size() - 5);
+    v5::C5GeomContext geometry;
+    ASSERT_EQ(geometry.Read(stream), v5::GeometryStatus::kOk) << geometry.GetError();
+    EXPECT_EQ(geometry.GetRecordCount(), 0);
+    const auto identifier = storage.ToBytes();
+    EXPECT_NE(std::search(stream.begin(), stream.end(), identifier.begin(), identifier.end()),
+              stream.end());
+  }
+}
+
 // A version by release, then nothing named.
 TEST(AnnotationTailStream, FollowsTheRelease) {
   const struct {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "writer-v5/document/release.h"
+#include "writer-v5/geometry/geometry_stream.h"
 
 namespace quilmora::writer {
 
@@ -94,6 +95,24 @@ struct AnnotationRelease {
     if (index == 10) return {0x0C, 22};
     if (index <= 12) return {0x0D, 26};
     return {static_cast<std::uint8_t>(index == 13 ? 0x0E : 0x0F), 30};
+  }
+  // What the annotations' geometry stream, holding none, states in its info block, as real files of
+  // V5R11 and V5R19 state it: the next object's number in two bytes, and the build and model
+  // settings of the program. The builds of V5R11 and V5R14 (and so of the releases after each) are
+  // those of real parts' geometry. V5R17's stream is a byte longer than the others' form: its
+  // number takes three bytes.
+  constexpr StandInInfo GeometryStandIn(int ownBuild) const {
+    const bool early = index <= 8;
+    return {.nextObject = index <= 1   ? 136
+                          : index == 7 ? 408
+                                       : 152,
+            .build = index == 0   ? 0
+                     : index <= 3 ? 521
+                     : early      ? 919
+                                  : ownBuild,
+            .version = early ? 18 : 21,
+            .modelSize = early ? 1e5 : 1e6,
+            .modelLimit = early ? 1e6 : 1e7};
   }
   // The drafting objects' container has one project flag through V5R16, then two.
   constexpr bool HasLaterDraftingFlags() const { return index >= 7; }

@@ -4,6 +4,7 @@
 #include "common/byte_writer.h"
 #include "writer-v5/annotation/annotation_release.h"
 #include "writer-v5/annotation/fonts.h"
+#include "writer-v5/geometry/stream_profile.h"
 
 namespace quilmora::writer {
 namespace {
@@ -15,6 +16,13 @@ FeatureStamps ManagerStamps(std::uint32_t serial) {
 }
 
 }  // namespace
+
+Bytes AnnotationGeometryStream(const DocumentRelease& release, std::uint32_t time,
+                               const Guid& identifier) {
+  const StreamProfile& profile = StreamProfileFor(release.Index());
+  return GeometryStream(profile).Serialize(
+      {time, identifier.ToBytes(), AnnotationRelease(release).GeometryStandIn(profile.build)});
+}
 
 Bytes AnnotationTailStream(const DocumentRelease& release) {
   const AnnotationRelease::NamingTail form = AnnotationRelease(release).EmptyNaming();

@@ -11,6 +11,10 @@
 
 namespace quilmora::writer {
 
+// The annotations' own geometry stream, which holds no records; `identifier` is the storage's.
+Bytes AnnotationGeometryStream(const DocumentRelease& release, std::uint32_t time,
+                               const Guid& identifier);
+
 // The naming stream of the annotations' own geometry, which holds none: a version by release,
 // then nothing named.
 Bytes AnnotationTailStream(const DocumentRelease& release);

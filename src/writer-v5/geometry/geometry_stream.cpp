@@ -18,7 +18,7 @@ void WriteMeasured(RecordWriter& out, const RecordWriter& part) {
 }
 
 void WriteHeader(RecordWriter& out, const StreamProfile& profile, std::size_t recordCount,
-                 bool hasAttributes) {
+                 bool hasAttributes, bool showsPlanes) {
   constexpr int kContents = 0x0017, kHasAttributes = 0x0100;
   WriteText(out, profile.tag);
   if (profile.stream.hasSubVersion) {
@@ -35,8 +35,9 @@ void WriteHeader(RecordWriter& out, const StreamProfile& profile, std::size_t re
     out.Raw(count.View());
 
   if (profile.stream.hasShowList) {
-    out.Tagged(kDefaultPlanes.size());
-    for (const DefaultPlane& plane : kDefaultPlanes) out.Tagged(plane.body);
+    out.Tagged(showsPlanes ? kDefaultPlanes.size() : 0);
+    if (showsPlanes)
+      for (const DefaultPlane& plane : kDefaultPlanes) out.Tagged(plane.body);
   }
   out.Word(kContents | (hasAttributes ? kHasAttributes : 0));
 
@@ -51,17 +52,20 @@ RecordWriter InfoBlock(const StreamProfile& profile, int lastId, const StreamIde
   constexpr double kResolution = 0.001, kModelSize = 1e6;
   constexpr double kHalfDegree = 0.0087266463, kSmallestAngle = 0.0001;
   constexpr int kInfoVersion = 21;
+  const StandInInfo own{lastId, profile.build, kInfoVersion, kModelSize, kModelLimit};
+  const StandInInfo& info = identity.standIn ? *identity.standIn : own;
 
   RecordWriter out(profile);
-  out.Tagged(0).Tagged(lastId);
+  out.Tagged(0).Tagged(info.nextObject);
   if (profile.stream.infoHasFourValues) {
     out.Tagged(profile.extendedRecords ? 0 : kDefaultPlanes.size());
     out.Tagged(0).Tagged(0).Tagged(0);
   }
   out.Int(static_cast<int>(identity.time));
-  out.Doubles(kResolution, kModelSize, kResolution, kModelLimit, kHalfDegree, kSmallestAngle);
-  out.Tagged(kInfoVersion).Tagged(kInfoVersion).Raw(identity.identifier);
-  if (profile.build != 0) out.Tagged(profile.build);
+  out.Doubles(kResolution, info.modelSize, kResolution, info.modelLimit, kHalfDegree,
+              kSmallestAngle);
+  out.Tagged(info.version).Tagged(info.version).Raw(identity.identifier);
+  if (info.build != 0) out.Tagged(info.build);
   out.Word(0);
   return out;
 }
@@ -161,7 +165,7 @@ void GeometryStream::Write(const StreamIdentity& identity,
   const auto recordCount = static_cast<std::size_t>(std::ranges::count(used, true));
   const RecordWriter info = InfoBlock(profile, LastId(), identity);
   RecordWriter head(profile);
-  WriteHeader(head, profile, recordCount, !axisSystems_.empty());
+  WriteHeader(head, profile, recordCount, !axisSystems_.empty(), !identity.standIn);
   head.Dword(info.Size());
   // The sizes of the whole and of the records are written over these once the records are.
   RecordWriter start(profile);

@@ -17,10 +17,22 @@ struct AxisSystemAttribute {
   Transform frame;
 };
 
+// What a stream without records of its own states in their place: the next object's number, and
+// the saving program's build and its model's settings, in place of this writer's.
+struct StandInInfo {
+  int nextObject = 0;
+  int build = 0;
+  int version = 0;
+  double modelSize = 0;
+  double modelLimit = 0;
+};
+
 // What tells one saved stream from another.
 struct StreamIdentity {
   std::uint32_t time = 0;  // Seconds since 1970.
   std::array<std::uint8_t, 16> identifier{};
+  // Given, the stream lists no default planes as shown.
+  std::optional<StandInInfo> standIn;
 };
 
 // Ids count from 1 and are never given twice.

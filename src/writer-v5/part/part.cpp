@@ -314,8 +314,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
            stream(AnnotationCatalogManager(annotated->catalogLinkBase), Names().catalogManager));
     // Written after this block ends: the look-up goes with it by value.
     beside("CGMGeom", "CATContainer", own(4), Whole([&, own] {
-             return GeometryStream(entities_.Geometry().Profile())
-                 .Serialize({Ids().document.time, own(0).ToBytes()});
+             return AnnotationGeometryStream(release, Ids().document.time, own(0));
            }));
     beside("CATMFBRP", "CATContainer", own(5),
            Whole([&] { return AnnotationTailStream(release); }));
