@@ -120,7 +120,7 @@ class CCatV5Module {
   static int SetComponentMaterial(int component, const MaterialRecord& material);
 
   // Named views, section views and scenes of the current product. A record is checked as it must
-  // be, and then refused with status::kNotSupported: no file shows how a product keeps them.
+  // be, and then refused with status::kNotSupported: the layout of these records is not known.
   static int CreateProductNamedView(const ProductNamedViewRecord& view);
   static int CreateSectionView(const SectionViewRecord& section);
   // Needs a product made after SetNextDocumentFlag.

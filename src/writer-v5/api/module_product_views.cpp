@@ -1,5 +1,6 @@
 // module_product_views.cpp: the named views, section views and scenes of a product, which are
-// checked and then refused: no file shows how a product lays them out.
+// checked and then refused: the layout of their records is not known, only that of the storages
+// that would hold them, and a storage without its record would claim a view the file does not hold.
 #include <algorithm>
 
 #include "writer-v5/api/module_call.h"
