@@ -5,6 +5,7 @@
 
 #include "../writer-v5/entities/test_part.h"
 #include "model-v5/container/file.h"
+#include "support/raised_corners.h"
 #include "writer-v5/api/session.h"
 
 namespace quilmora::test {
@@ -159,6 +160,19 @@ void MakeLidLiftedBy(double lift) {
 void MakeSheet() {
   FaceBuilder builder;
   builder.AddPolygon(kCorners, {0, 2, 3, 1});
+  const int shell = CQNRShell().CreateEntity(builder.Make(), false);
+  EXPECT_GT(CQNRSheetBody().CreateEntity({&shell, 1}), 0);
+}
+
+void MakeSkinWithRaisedCorners(double side, double rise, double pull) {
+  const RaisedCorners corners(side, rise, side, pull);
+  const KnotVector axis{corners.kDegree, corners.knots, corners.runs};
+  const int net = CQNRBSplineSurface().CreateEntity({axis, axis, corners.poles});
+  FaceBuilder builder;
+  builder.AddFace({{0, 1, Segment(net, {0, 0}, {side, 0})},
+                   {1, 2, Segment(net, {side, 0}, {side, side})},
+                   {2, 3, Segment(net, {side, side}, {0, side})},
+                   {3, 0, Segment(net, {0, 0}, {0, side})}});
   const int shell = CQNRShell().CreateEntity(builder.Make(), false);
   EXPECT_GT(CQNRSheetBody().CreateEntity({&shell, 1}), 0);
 }

@@ -212,6 +212,31 @@ TEST_F(Part, SheetsFaceOutOfTheirSolid) {
   EXPECT_EQ(Ask<PK_PLANE_sf_t>(PK_PLANE_ask, plane).basis_set.axis.z, sense ? -1 : 1);
 }
 
+// A large skin keeps its shape, sewn or not. A face that is flat over most of it, and whose knots
+// run to many times its size in metres, is no plane: its corners stay where they rise. One that is
+// flat all over keeps its edges where they are, though its parameters run unevenly.
+TEST_F(Part, AWideSkinKeepsItsShape) {
+  const struct {
+    double side, rise, pull;
+  } cases[] = {{2e4, 1.35, 0}, {4e5, 1.35, 0}, {2e4, 0, 700}};
+  for (const auto& [side, rise, pull] : cases)
+    for (const int mode : {ZQM_SEW_FACES, ZQM_SEPARATE_SHEETS}) {
+      SCOPED_TRACE(testing::Message()
+                   << side << " mm, rise " << rise << ", pull " << pull << ", mode " << mode);
+      options_.bodyMode = mode;
+      const os::Path part = test::WritePart(
+          folder_ / "Skin.CATPart", [&] { test::MakeSkinWithRaisedCorners(side, rise, pull); });
+      EXPECT_EQ(TranslateToFile(part, folder_ / "skin.x_t"), TVX_OK);
+      EXPECT_EQ(std::exchange(losses_, ""), "");
+      const Bodies bodies = TranslateToTags(part);
+      ASSERT_EQ(bodies.size(), 1u);
+      const Box3 box = FromKernel(Ask<PK_BOX_t>(PK_TOPOL_find_box, bodies[0]));
+      EXPECT_NEAR(box.low.x * 1000, pull, 1e-3);
+      EXPECT_NEAR(box.high.x * 1000, side - pull, 1e-3);
+      EXPECT_NEAR(box.high.z * 1000, rise, 1e-3);
+    }
+}
+
 TEST_F(Part, ALostFaceIsReportedAndCounted) {
   static TranslationSummaryRow solids;
   AMBRISK(ZQM_SetSummaryFnPtr)([](int, const TranslationSummaryRow* rows) { solids = rows[0]; });

@@ -24,6 +24,13 @@ bool IsAnalytic(const Surface& surface) {
   return surface.Class() >= PK_CLASS_plane && surface.Class() <= PK_CLASS_torus;
 }
 
+// Runs out to the stand-in for no bound at one end at least.
+bool IsUnbounded(const Surface& surface, int axis) {
+  const Interval range = surface.Param(axis).range;
+  return surface.Class() != PK_CLASS_bsurf &&
+         (range.low == -kUnbounded || range.high == kUnbounded);
+}
+
 // The part of a face's surface over which others are compared with it.
 struct Patch {
   explicit Patch(const Face* face);
@@ -57,8 +64,10 @@ Patch::Patch(const Face* face) : surface(face->surface), box(surface->Range()) {
     extent.Add(PointAt(path, 0.5));
   }
   for (const int axis : {kU, kV}) {
-    // An unbounded parameter is a length.
-    if (box[axis].Length() > 0.5 * kUnbounded && !extent.IsEmpty()) {
+    // An unbounded parameter is a length, and is cut to the face's reach. A spline's is bounded by
+    // its knots, which may run to millions, being in whatever unit the model was drawn: cut the
+    // same way, a few millimetres of a large face would speak for all of it.
+    if (IsUnbounded(*surface, axis) && !extent.IsEmpty()) {
       const Fin* fin = FinsOf(face).front();
       const double on =
           (fin->path ? UvAt(fin->path, 0.5) : surface->Invert(PathOf(fin).Start()))[axis];

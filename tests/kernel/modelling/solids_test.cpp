@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "kernel/queries.h"
+#include "support/raised_corners.h"
 #include "workshop.h"
 
 namespace quilmora::test {
@@ -204,6 +205,18 @@ TEST_F(Solids, HaveTheKnownVolumeBeforeAndAfterTidying) {
   }
 }
 
+// The class of the surface of a sheet of one face, once the sheet is tidied.
+PK_CLASS_t TidiedClass(PK_BODY_t sheet) {
+  Tidy(sheet);
+  const Tags faces = Ask(PK_BODY_ask_faces, sheet);
+  EXPECT_EQ(faces.size(), 1u);
+  PK_SURF_t surface = PK_ENTITY_null;
+  bool sense = false;
+  if (faces.empty() || PK_FACE_ask_oriented_surf(faces.front(), &surface, &sense))
+    return PK_CLASS_null;
+  return ClassOf(surface);
+}
+
 // A cone whose apex lies a million kilometres away cannot be told from its cylinder on the face,
 // and sums taken from its apex would lose all the digits of the face's.
 TEST_F(Solids, AWallTooSlightlyTaperedToTellIsTidiedToACylinder) {
@@ -214,15 +227,54 @@ TEST_F(Solids, AWallTooSlightlyTaperedToTellIsTidiedToACylinder) {
   for (const auto& [taper, tidied] : cases) {
     SCOPED_TRACE(taper);
     const PK_BODY_t wall = Sheet(RationalWall(true, taper), {Rectangle({0, 0}, {1, 1})});
-    Tidy(wall);
-    const Tags faces = Ask(PK_BODY_ask_faces, wall);
-    ASSERT_EQ(faces.size(), 1u);
-    PK_SURF_t surface = PK_ENTITY_null;
-    bool sense = false;
-    ASSERT_OK(PK_FACE_ask_oriented_surf(faces.front(), &surface, &sense));
-    EXPECT_EQ(ClassOf(surface), tidied);
+    EXPECT_EQ(TidiedClass(wall), tidied);
     const double area = kPi * (2 * kR + taper * kH) * std::hypot(kH, taper * kH);
-    EXPECT_NEAR(AreaOf(faces), area, 1e-9 * area);
+    EXPECT_NEAR(AreaOf(Ask(PK_BODY_ask_faces, wall)), area, 1e-9 * area);
+  }
+}
+
+// A square sheet `side` metres wide whose knots run to `span`, as V5 counts them in millimetres.
+PK_BODY_t CornersRaised(double side, double rise, double span, double pull = 0) {
+  RaisedCorners net(side, rise, span, pull);
+  std::vector<double> vertices;
+  for (const Vec3& pole : net.poles) vertices.insert(vertices.end(), {pole.x, pole.y, pole.z});
+  const PK_KNOTS_sf_t axis{net.kDegree,
+                           net.kPoles,
+                           static_cast<int>(net.knots.size()),
+                           net.knots.data(),
+                           net.runs.data(),
+                           false,
+                           false};
+  const PK_BSURF_sf_t form{axis, axis, 3, false, vertices.data()};
+  PK_SURF_t surface = PK_ENTITY_null;
+  EXPECT_OK(PK_BSURF_create(&form, &surface));
+  return Sheet(surface, {Rectangle({0, 0}, {span, span})});
+}
+
+// Only a face that is flat all over is tidied to a plane, whatever its size and however long its
+// knots run: a corner that rises 1.35 mm is kept, and the edges of one whose parameters run
+// unevenly stay where they were.
+TEST_F(Solids, ASplineIsTidiedToAPlaneOnlyWhereItIsFlatAllOver) {
+  const struct {
+    double side, rise, span, pull;
+    PK_CLASS_t tidied;
+  } cases[] = {
+      {2, 1.35e-3, 1, 0, PK_CLASS_bsurf},      {2, 1.35e-3, 2000, 0, PK_CLASS_bsurf},
+      {20, 1.35e-3, 20000, 0, PK_CLASS_bsurf}, {400, 1.35e-3, 400000, 0, PK_CLASS_bsurf},
+      {20, 0, 20000, 0, PK_CLASS_plane},       {400, 0, 400000, 0, PK_CLASS_plane},
+      {20, 0, 20000, 0.7, PK_CLASS_plane},
+  };
+  for (const auto& [side, rise, span, pull, tidied] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << side << " m, knots to " << span << ", rise " << rise << ", pull " << pull);
+    const PK_BODY_t sheet = CornersRaised(side, rise, span, pull);
+    EXPECT_EQ(TidiedClass(sheet), tidied);
+    ExpectValid(sheet);
+    PK_BOX_t box{};
+    ASSERT_OK(PK_TOPOL_find_box(sheet, &box));
+    EXPECT_NEAR(box.low.x, pull, 1e-7);
+    EXPECT_NEAR(box.high.x, side - pull, 1e-7);
+    EXPECT_NEAR(box.high.z, rise, 1e-9);
   }
 }
 
