@@ -24,7 +24,8 @@ bool IsAnalytic(const Surface& surface) {
   return surface.Class() >= PK_CLASS_plane && surface.Class() <= PK_CLASS_torus;
 }
 
-// Runs out to the stand-in for no bound at one end at least.
+// Whether the parameter lacks a bound at an end, where its range then stops at the stand-in for
+// one. A spline's knots bound both of its parameters, whatever their values.
 bool IsUnbounded(const Surface& surface, int axis) {
   const Interval range = surface.Param(axis).range;
   return surface.Class() != PK_CLASS_bsurf &&
