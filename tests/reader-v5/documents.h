@@ -46,8 +46,9 @@ void MakeLiftedLid();
 void MakeLidLiftedBy(double lift);
 // The 40 x 30 bottom of the plate alone, as a sheet.
 void MakeSheet();
-// A sheet of one spline face `side` wide, flat but for its corners, which rise by `rise`; its knots
-// are lengths, as V5's are, but for its first and last rows of poles along u, drawn `pull` inwards.
+// A sheet of one spline face `side` wide whose knots are lengths, as V5's are: flat but for its
+// corners, which rise by `rise`, and with its first and last rows of poles along u drawn `pull`
+// inwards.
 void MakeSkinWithRaisedCorners(double side, double rise, double pull = 0);
 
 struct Instance {
