@@ -196,25 +196,33 @@ int CQNRBody::SetVisualData(BodyVisualData data) {
   return Guarded(status::kCallFailed, [&] {
     CCatV5Part* part = Part();
     CCatiaV5File* document = part ? part : CurrentDocument();
-    int result = CheckVisualData(data);
+    int result = status::kRefused;
     // A solid of a .cgr document before index 4 has its edges by their own points.
     const auto byIndices = [](const EdgeVisualData& edge) {
       return !edge.indices.empty() && edge.coordinates.empty();
     };
-    // A body of a .cgr document, or the display mesh of a part.
-    if (auto* cgr = dynamic_cast<CCatV5CGR*>(document); cgr && !part) {
+    // Only a .cgr document takes a body's visual data: a part's display mesh is the export's own
+    // (KeepDisplayMesh).
+    if (auto* cgr = dynamic_cast<CCatV5CGR*>(document)) {
       const bool early = !CgrRelease{cgr->ReleaseIndex()}.HasSurfacicReps();
       result = ClassName() == "CQNRSolidBody" && cgr->IsBodyList() && early &&
                        std::ranges::any_of(data.edges, byIndices)
                    ? status::kIndexedEdgesTooEarly
                    : cgr->AddBody(data);
-    } else if (!part) {
-      result = status::kRefused;
     }
     if (document && !data.vertices.empty() && !data.faces.empty())
       document->Journal().Record(result, [&] { return WriteXmlBodyTess(data); });
-    if (part && result == status::kOk) part->AddDisplayMesh(std::move(data), Id());
     return CallTrace(ClassName(), "SetVisualData").Return(result);
+  });
+}
+
+int CQNRBody::KeepDisplayMesh(BodyVisualData data) {
+  return Guarded(status::kCallFailed, [&] {
+    CCatV5Part* part = Part();
+    if (!part) return status::kRefused;
+    const int result = CheckVisualData(data);
+    if (result == status::kOk) part->AddDisplayMesh(std::move(data), Id());
+    return result;
   });
 }
 

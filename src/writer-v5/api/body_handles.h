@@ -41,12 +41,16 @@ class CQNRBody : public CQNRFeature {
   int PublishFace(int face, std::string_view name);
   // The same for one edge, refused as for AddEdgeToAnnotation.
   int PublishEdge(int edge, std::string_view name);
-  // A body of a .cgr document, or the display mesh that a part keeps to show the body;
-  // status::kRefused in a product, status::kRepCollectionMode in a .cgr document whose scene
-  // holds its bodies, and status::kIndexedEdgesTooEarly for a solid's edge by its indices alone
-  // before .cgr release index 4. Taken by value: a fine body's mesh takes hundreds of MB, which a
-  // caller that is done with it moves in rather than copies.
+  // A body of a .cgr document; status::kRefused in a part or a product, even for a body made
+  // there, status::kRepCollectionMode in a .cgr document whose scene holds its bodies, and
+  // status::kIndexedEdgesTooEarly for a solid's edge by its indices alone before .cgr release
+  // index 4. Taken by value: a fine body's mesh takes hundreds of MB, which a caller that is done
+  // with it moves in rather than copies.
   int SetVisualData(BodyVisualData data);
+  // The display mesh that the part keeps to show the body that this handle made last. The
+  // export's own way to it, outside the API: it leaves nothing in the trace or the journal.
+  // status::kRefused without such a body, else what CheckVisualData answers.
+  int KeepDisplayMesh(BodyVisualData data);
 
  protected:
   using CQNRFeature::CQNRFeature;

@@ -327,7 +327,7 @@ class BodyWriter {
           own.transparency ? own.transparency : body_.attributes.transparency;
     }
     if (auto mesh = mesher_->MeshOf(faces, colours, transparency))
-      handle.SetVisualData(std::move(*mesh));
+      handle.KeepDisplayMesh(std::move(*mesh));
   }
 
   ExportContext& context_;

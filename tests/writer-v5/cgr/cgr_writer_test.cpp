@@ -12,6 +12,7 @@
 #include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/cgr/spilled_meshes.h"
 #include "writer-v5/entities/test_part.h"
+#include "writer-v5/part/part.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
@@ -586,7 +587,7 @@ TEST_F(CgrThroughApi, MaterialsAreWrittenAtEveryRelease) {
     const int lump = test::MakeLump({test::MakeBoxShell(box)});
     CQNRSolidBody solid;
     ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
-    EXPECT_EQ(solid.SetVisualData(shiny), status::kOk);
+    EXPECT_EQ(solid.KeepDisplayMesh(shiny), status::kOk);
     part.SaveAndRead();
     const auto opened = v5::C5GetManager().OpenPart(part.Path().native(), {.readVisu = true});
     ASSERT_NE(opened.document, nullptr) << opened.error;
@@ -637,6 +638,29 @@ TEST_F(CgrThroughApi, TheGivenBoundingSphereIsTheMeshs) {
   expectRoot(opened.document->GetTessellation(), 40, 1);
 }
 
+// A part takes no visual data through the API, not even for a body made there; the export gives
+// it its display mesh its own way.
+TEST_F(CgrThroughApi, APartTakesNoVisualDataThroughTheApi) {
+  test::TestPart part(9);
+  ASSERT_EQ(Module::EnableVisualization(), status::kOk);
+  const Box3 box{{0, 0, 0}, {3, 1, 1}};
+  const int lump = test::MakeLump({test::MakeBoxShell(box)});
+  CQNRSolidBody solid;
+  EXPECT_EQ(solid.KeepDisplayMesh(Strip(7)), status::kRefused) << "before the body is made";
+  EXPECT_EQ(solid.SetVisualData(Strip(7)), status::kRefused);
+  ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
+  EXPECT_EQ(solid.SetVisualData(Strip(7)), status::kRefused);
+  EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kRefused);
+  ASSERT_NE(CurrentPart(), nullptr);
+  EXPECT_LE(CurrentPart()->DisplayMeshSphere().radius, 0) << "no mesh kept";
+  BodyVisualData torn = Strip(7);
+  torn.vertices.pop_back();
+  EXPECT_EQ(solid.KeepDisplayMesh(torn), status::kBadTessellation);
+  EXPECT_LE(CurrentPart()->DisplayMeshSphere().radius, 0);
+  EXPECT_EQ(solid.KeepDisplayMesh(Strip(7)), status::kOk);
+  EXPECT_GT(CurrentPart()->DisplayMeshSphere().radius, 0);
+}
+
 // Without a sphere a part states no display mesh, and reads whole all the same; with one, its
 // mesh has the plain root of a .cgr file.
 TEST_F(CgrThroughApi, APartKeepsItsDisplayMeshOnlyWithASphere) {
@@ -651,7 +675,7 @@ TEST_F(CgrThroughApi, APartKeepsItsDisplayMeshOnlyWithASphere) {
     const int lump = test::MakeLump({test::MakeBoxShell(box)});
     CQNRSolidBody solid;
     ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
-    EXPECT_EQ(solid.SetVisualData(Strip(7)), status::kOk);
+    EXPECT_EQ(solid.KeepDisplayMesh(Strip(7)), status::kOk);
     part.SaveAndRead();
     v5::C5File file;
     ASSERT_EQ(file.Open(part.Path()), 0);

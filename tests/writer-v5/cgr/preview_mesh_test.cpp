@@ -73,7 +73,7 @@ TEST(PreviewOfMesh, ShowsTheCylinderNotItsBox) {
   CQNRSolidBody solid;
   ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
   const BodyVisualData cylinder = Cylinder();
-  ASSERT_EQ(solid.SetVisualData(cylinder), status::kOk);
+  ASSERT_EQ(solid.KeepDisplayMesh(cylinder), status::kOk);
   part.SaveAndRead();
 
   v5::C5File file;

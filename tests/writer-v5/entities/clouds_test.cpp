@@ -266,9 +266,9 @@ TEST(Clouds, TakeTheCloudColourBesideADisplayMeshWithTheFeatureTree) {
   ASSERT_GT(solid.CreateEntity({&lump, 1}, QNRBox{box.low, box.high}), 0);
   FaceVisualData facet;
   facet.fans = {.lengths = {3}, .indices = {0, 1, 2}};
-  ASSERT_EQ(solid.SetVisualData({.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0},
-                                 .normals = {0, 0, 1, 0, 0, 1, 0, 0, 1},
-                                 .faces = {facet}}),
+  ASSERT_EQ(solid.KeepDisplayMesh({.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                   .normals = {0, 0, 1, 0, 0, 1, 0, 0, 1},
+                                   .faces = {facet}}),
             status::kOk);
   ASSERT_EQ(CCatV5Module::SetBoundingSphere({1, 0, 0, 0}), status::kOk);
   ASSERT_NO_FATAL_FAILURE(SaveAScanAndItsFacets(part));
