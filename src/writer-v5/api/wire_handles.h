@@ -46,7 +46,8 @@ class CQNRBSpline3D : public CQNRFeature {
 class CQNRAxisSystem : public CQNRFeature {
  public:
   CQNRAxisSystem() : CQNRFeature("CQNRAxisSystem", false) {}
-  // `inBody` puts it into the current body, unless that is a part body.
+  // `inBody` puts it into the current body, unless that is a part body. status::kRefused outside a
+  // part: a .cgr document has nowhere to keep an axis system, and would lose it unsaid.
   int CreateEntity(const Transform& frame, EntityName name = {}, bool inBody = false);
 };
 

@@ -8,6 +8,7 @@
 #include "model-v5/documents/part_document.h"
 #include "support/cgr_layout.h"
 #include "writer-v5/api/body_handles.h"
+#include "writer-v5/api/wire_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/cgr/spilled_meshes.h"
@@ -701,6 +702,7 @@ TEST_F(CgrThroughApi, DocumentSwitchesAnswerForEveryKind) {
     ASSERT_GT(Module::CreateV5File(PathOf("switches" + std::to_string(release) + ".cgr")), 0);
     EXPECT_EQ(Module::SetDefaultPlanesOff(), status::kOk);
     EXPECT_EQ(Module::FindIdByName("Part"), status::kNameNotFound);
+    EXPECT_EQ(CQNRAxisSystem().CreateEntity({}), status::kRefused);
     // Before index 4 an edge is known only by its own points.
     BodyVisualData indexed = Strip(7);
     indexed.edges.push_back({.indices = {0, 1}});
