@@ -188,11 +188,16 @@ os::Path DocumentExporter::NewPath(const std::string& name, std::string_view ext
     throw DocumentError(
         fmt::format("{} cannot be written: {}", taken.path.native(), taken.error.message()));
   // A user who looks for the component's file must be told its name.
+  const std::string plain = stem + std::string(extension);
   if (!name.empty() && stem != name)
     host_.messenger.Note(fmt::format(
         "The name \"{}\" is written as the file {}: a CATIA file's name is ASCII, holds none of "
         "/ \\ : * ? \" < > |, is at most 200 bytes long and does not begin with \".quilmora-\"",
         name, taken.path.filename().native()));
+  else if (!name.empty() && taken.path.filename() != plain)
+    host_.messenger.Note(fmt::format(
+        "The name \"{}\" is written as the file {}: {} names another document, letter case aside",
+        name, taken.path.filename().native(), plain));
   return taken.path;
 }
 

@@ -19,7 +19,7 @@ const os::Library& Library() {
 
 // What the callbacks have been told.
 struct Heard {
-  std::string errors, losses, summary;
+  std::string errors, losses, notes, summary;
   int entityCount = -1;
   int freed = 0;
   int filterResult = -1;
@@ -42,6 +42,7 @@ class OstrelloTest : public ExportTest {
     OSTRELLO(AbortTranslation)(0);
     OSTRELLO(SetErrorMessageFnPtr)([](const char* text) { heard.errors += text; });
     OSTRELLO(SetLossFnPtr)([](int, const char* text) { heard.losses += text; });
+    OSTRELLO(SetNoteFnPtr)([](const char* text) { heard.notes += text; });
     OSTRELLO(SetEntityCountFnPtr)([](int total) { heard.entityCount = total; });
     OSTRELLO(SetSummaryFnPtr)
     ([](int count, const TranslationSummaryRow* rows) {
@@ -132,6 +133,87 @@ TEST_F(OstrelloTest, EachFailureHasItsCodeAndLeavesTheFolderAsItWas) {
   }
   Reset();
   EXPECT_EQ(OSTRELLO(TVX_Translate)(), TVX_OK);
+}
+
+// A component's document is named after its part, as the transmit file names the part: written
+// once however often the part is placed, beside a file of its name, and never shared by two parts.
+TEST_F(OstrelloTest, NamesEachComponentsDocumentAfterItsPart) {
+  OSTRELLO(SetExistingFiles)(WRITER_EXISTING_BESIDE);
+  const auto bolt = [](double size) { return Named(Block(size), "Bolt"); };
+  const struct {
+    const char* name;
+    std::function<PK_ASSEMBLY_t()> model;
+    Names before, written;
+    std::map<std::string, double> volumes;  // Of the one solid of each component's document.
+    std::string said;
+    std::size_t placed;  // Solids that the product places.
+  } cases[] = {
+      {"two instances of one part",
+       [&] {
+         const PK_BODY_t part = bolt(1);
+         return Assembly({{part}, {part, {.origin = {5, 0, 0}}}});
+       },
+       {},
+       {"Bolt.CATPart", "out.CATProduct"},
+       {{"Bolt.CATPart", 1}},
+       "",
+       2},
+      {"a name that no file may hold",
+       [] { return Assembly({{Named(Block(1), "A/B:C")}}); },
+       {},
+       {"A_B_C.CATPart", "out.CATProduct"},
+       {{"A_B_C.CATPart", 1}},
+       "\"A/B:C\" is written as the file A_B_C.CATPart",
+       1},
+      {"unnamed parts beside the first number's file",
+       [] {
+         return Assembly({{Block(1)}, {Block(2)}});
+       },
+       {"BODY_0.CATPart"},
+       {"BODY_0.CATPart", "BODY_1.CATPart", "BODY_2.CATPart", "out.CATProduct"},
+       {{"BODY_1.CATPart", 1}, {"BODY_2.CATPart", 8}},
+       "",
+       2},
+      {"two parts of one name",
+       [&] {
+         return Assembly({{bolt(1)}, {bolt(2)}});
+       },
+       {},
+       {"Bolt.CATPart", "Bolt_1.CATPart", "out.CATProduct"},
+       {{"Bolt.CATPart", 1}, {"Bolt_1.CATPart", 8}},
+       "\"Bolt\" is written as the file Bolt_1.CATPart: Bolt.CATPart names another document",
+       2},
+      {"a part beside a file of its name",
+       [&] { return Assembly({{bolt(1)}}); },
+       {"Bolt.CATPart"},
+       {"Bolt.CATPart", "Bolt_1.CATPart", "out.CATProduct"},
+       {{"Bolt_1.CATPart", 1}},
+       "\"Bolt\" is written as the file Bolt_1.CATPart",
+       1},
+  };
+  int number = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    heard.notes.clear();
+    Saved(row.model());
+    const os::Path folder = out_ / std::to_string(++number);
+    std::filesystem::create_directories(folder);
+    for (const std::string& file : row.before) test::WriteText(folder / file, "mine");
+    SetOutput(std::to_string(number) + "/out");
+    ASSERT_EQ(OSTRELLO(Translate)(), TVX_OK) << heard.errors;
+    EXPECT_EQ(test::ListFolder(folder), row.written);
+    for (const std::string& file : row.before) EXPECT_EQ(test::ReadText(folder / file), "mine");
+    if (row.said.empty())
+      EXPECT_EQ(heard.notes, "");
+    else
+      EXPECT_NE(heard.notes.find(row.said), std::string::npos) << heard.notes;
+    for (const auto& [file, volume] : row.volumes) {
+      const translation::CPsPart& back = Import(std::to_string(number) + "/" + file);
+      ASSERT_EQ(back.solids.size(), 1u) << file;
+      EXPECT_NEAR(VolumeOf(back.solids[0].tag), volume, 1e-6) << file;
+    }
+    EXPECT_EQ(Import(std::to_string(number) + "/out.CATProduct").solids.size(), row.placed);
+  }
 }
 
 TEST_F(OstrelloTest, ValidatesWithoutTranslating) {
