@@ -204,11 +204,18 @@ int CQNRBody::SetVisualData(BodyVisualData data) {
     // Only a .cgr document takes a body's visual data: a part's display mesh is the export's own
     // (KeepDisplayMesh).
     if (auto* cgr = dynamic_cast<CCatV5CGR*>(document)) {
+      const bool isSolid = ClassName() == "CQNRSolidBody";
+      // These two refusals leave no trace, and only a sheet's first is journalled, as callers
+      // of the journal know it.
+      if (!cgr->IsBodyList()) {
+        if (!isSolid && !data.vertices.empty() && !data.faces.empty())
+          cgr->Journal().Record(status::kRepCollectionMode, [&] { return WriteXmlBodyTess(data); });
+        return status::kRepCollectionMode;
+      }
       const bool early = !CgrRelease{cgr->ReleaseIndex()}.HasSurfacicReps();
-      result = ClassName() == "CQNRSolidBody" && cgr->IsBodyList() && early &&
-                       std::ranges::any_of(data.edges, byIndices)
-                   ? status::kIndexedEdgesTooEarly
-                   : cgr->AddBody(data);
+      if (isSolid && early && std::ranges::any_of(data.edges, byIndices))
+        return status::kIndexedEdgesTooEarly;
+      result = cgr->AddBody(data);
     }
     if (document && !data.vertices.empty() && !data.faces.empty())
       document->Journal().Record(result, [&] { return WriteXmlBodyTess(data); });

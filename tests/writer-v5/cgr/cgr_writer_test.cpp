@@ -7,6 +7,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
 #include "support/cgr_layout.h"
+#include "support/files.h"
 #include "writer-v5/api/body_handles.h"
 #include "writer-v5/api/wire_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
@@ -504,7 +505,9 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   ASSERT_EQ(Module::InitializeCGR(9, false), status::kOk);
   const std::string path = PathOf("scene.cgr");
   ASSERT_GT(Module::CreateV5File(path), 0);
+  ASSERT_EQ(Module::EnableXmlJournal(PathOf("scene.xml")), status::kOk);
   EXPECT_EQ(CQNRSheetBody().SetVisualData(Strip(7)), status::kRepCollectionMode);
+  EXPECT_EQ(CQNRSolidBody().SetVisualData(Strip(7)), status::kRepCollectionMode);
   ASSERT_EQ(Module::EnableVisualization(), status::kOk);
   EXPECT_EQ(Module::SetBoundingSphere({1, 0, 0, 0}), status::kRepCollectionMode);
   EXPECT_EQ(Module::SetCgrScene(Scene(300)), status::kOk);
@@ -513,6 +516,12 @@ TEST_F(CgrThroughApi, RepCollectionSceneIsWrittenThroughTheModule) {
   ASSERT_NE(opened.document, nullptr);
   ASSERT_NE(opened.document->GetTessellation(), nullptr);
   EXPECT_EQ(MeshesOf(*opened.document->GetTessellation()).size(), 4u);
+  // Of the two refusals only the sheet's is journalled.
+  const std::string journal = test::ReadText(PathOf("scene.xml"));
+  const std::string tessellation = "Type = \"QNRBodyTess\">\n<EID>-5305</EID>";
+  const auto first = journal.find(tessellation);
+  EXPECT_NE(first, std::string::npos) << journal;
+  EXPECT_EQ(journal.find(tessellation, first + 1), std::string::npos) << journal;
 }
 
 // The closing block is the size of that of real parts' display meshes: 2704 with "SurfacicReps",
