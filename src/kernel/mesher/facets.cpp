@@ -177,7 +177,9 @@ std::optional<EdgeFacets> EdgeMesh(
 // by projection, which costs far more than its meshes and is needed only where our traces stray
 // from the edges; each is made once and cleaned between the steps. The steps spend the processor
 // time `left`, and at most one call's budget. Where the body's mesh ran out of time, one of its
-// faces may take as long alone at the body's step: the coarser goes first.
+// faces may take as long alone at the body's step: the coarser goes first. A face that runs out of
+// its own time at one step is given up alone: on a damaged surface each further step and each way
+// of making the face ran out in turn, each spending the face's time again.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters,
                                         std::chrono::nanoseconds& left, bool bodyRanOut,
                                         bool& ranOut) {
@@ -204,7 +206,10 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         const MeshedApart meshed = MeshApart(made, scaled, 0, own);
         own -= meshed.spent;
         left -= meshed.spent;
-        ranOut = ranOut || meshed.outcome == MeshedApart::kRanOut;
+        if (meshed.outcome == MeshedApart::kRanOut) {
+          ranOut = true;
+          return std::nullopt;
+        }
         if (meshed.outcome != MeshedApart::kMeshed) continue;
         if (auto facets = FaceMesh(face, made, chord); facets && IsFaithful(*facets, chord))
           return facets;

@@ -216,6 +216,7 @@ class FaceWatch {
 
   // From 1, in the order in which both sides find the shape's faces.
   int IndexOf(const TopoDS_Face& face) const { return parts_.faces.FindIndex(face); }
+  bool Alone() const { return parts_.faces.Extent() == 1; }
   bool Skips(int face) const { return skipped_.contains(face); }
 
   void Begin(int face, std::chrono::nanoseconds allowed) {
@@ -301,10 +302,18 @@ class TimedAlgo final : public IMeshTools_MeshAlgo {
       int index;
       ~Ending() { watch.End(index); }
     } ending{watch_, index};
-    // A fault for tests alone: a face on the kind of surface that this names goes round for ever,
-    // as a damaged one does.
-    if (const char* kind = std::getenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND");
-        kind != nullptr && std::atoi(kind) == face->GetSurface()->GetType()) {
+    // Faults for tests alone: a face on the kind of surface that these name goes round for ever,
+    // as a damaged one does; with the second, only alone, and with its body it fails.
+    const auto faulty = [&](const char* fault) {
+      const char* kind = std::getenv(fault);
+      return kind != nullptr && std::atoi(kind) == face->GetSurface()->GetType();
+    };
+    if (faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE") && !watch_.Alone()) {
+      face->SetStatus(IMeshData_Failure);
+      return;
+    }
+    if (faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND") ||
+        faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE")) {
       for (volatile bool round = true; round;) {
       }
     }

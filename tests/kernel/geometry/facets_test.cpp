@@ -881,6 +881,30 @@ TEST(Facets, AFaceWhoseMeshGoesRoundIsGivenUpWithinItsOwnTime) {
   EXPECT_EQ(cap->triangles, whole->triangles);
 }
 
+// A face that fails with its body and whose mesh alone goes round is given up alone within its own
+// time, once: neither its other steps nor the other way of making it spend that time again, nor
+// does the body's finer mesh after. It takes our own mesh.
+TEST(Facets, AFaceWhoseMeshAloneGoesRoundIsGivenUpOnce) {
+  Store store;
+  const RimBody rim = MakeRimBody(store);
+  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
+  endChildren();
+  const std::chrono::duration<double> before = ChildrenTime();
+  // Open CASCADE numbers a cylinder 1 among its kinds of surface.
+  setenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE", "1", 1);
+  const BodyFacets coarse = Mesh(*rim.body, 2e-5, 0.2);
+  const BodyFacets finer = Mesh(*rim.body, 5e-6, 0.2);
+  unsetenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE");
+  endChildren();
+  // A second for the wall alone, and what its boundary and the children's starts take; each step
+  // and way tried again spent the five of a call's budget.
+  EXPECT_LT(ChildrenTime() - before, std::chrono::seconds(3));
+  for (const BodyFacets* facets : {&coarse, &finer}) {
+    EXPECT_TRUE(facets->failed.empty());
+    EXPECT_NE(std::ranges::find(facets->faces, rim.wall, &FaceFacets::face), facets->faces.end());
+  }
+}
+
 // Threads that mesh bodies at once, more of them than children are made, each get their own mesh.
 TEST(Facets, BodiesMeshedOnSeveralThreadsAtOnceAreMeshedAsAlone) {
   constexpr int kThreads = 6;
