@@ -178,13 +178,16 @@ std::optional<EdgeFacets> EdgeMesh(
 // from the edges; each is made once and cleaned between the steps. The steps spend the processor
 // time `left`, and at most one call's budget. Where the body's mesh ran out of time, one of its
 // faces may take as long alone at the body's step: the coarser goes first. A face that runs out of
-// its own time at one step is given up alone: on a damaged surface each further step and each way
-// of making the face ran out in turn, each spending the face's time again.
+// its own time at a step is given up alone: on a damaged surface each further step and each way
+// of making the face ran out in turn, each spending the face's time again. `ranOut` tells whether
+// that was at the body's step or a coarser one, where a finer chord would only cost more.
 std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Parameters& parameters,
                                         std::chrono::nanoseconds& left, bool bodyRanOut,
                                         bool& ranOut) {
   const double chord = parameters.Deflection;
   std::chrono::nanoseconds own = std::min<std::chrono::nanoseconds>(left, Budget::kCall);
+  const std::array<double, 3> scales =
+      bodyRanOut ? std::array{10.0, 1.0, 0.1} : std::array{1.0, 10.0, 0.1};
   for (const bool ownPCurves : {true, false}) {
     TopoDS_Face made;
     try {
@@ -192,8 +195,6 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
     } catch (...) {  // Of either library: the next way, or the face is left out.
       continue;
     }
-    const std::array<double, 3> scales =
-        bodyRanOut ? std::array{10.0, 1.0, 0.1} : std::array{1.0, 10.0, 0.1};
     for (const double scale : scales) {
       try {
         BRepTools::Clean(made);
@@ -207,7 +208,7 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         own -= meshed.spent;
         left -= meshed.spent;
         if (meshed.outcome == MeshedApart::kRanOut) {
-          ranOut = true;
+          ranOut = scale >= 1;
           return std::nullopt;
         }
         if (meshed.outcome != MeshedApart::kMeshed) continue;
@@ -229,10 +230,13 @@ class LastShapes {
   struct Kept {
     std::optional<BodyImage> image;
     OcctShape shape;
-    // Its whole mesh, and these faces' meshes alone, ran out of time: at a finer chord they
-    // would only cost more.
+    // Its whole mesh, and these faces' meshes alone at its chord or a coarser one, ran out of
+    // time: at a finer chord they would only cost more.
     bool ranOut = false;
     std::unordered_set<const Face*> facesRanOut;
+    // These faces met no step alone that meshed them: at a finer chord they are not tried alone
+    // again, as a damaged surface's boundary spent their steps' time once more for the same end.
+    std::unordered_set<const Face*> facesNotAlone;
   };
 
   // Without the triangles of the last mesh. The shape is the thread's until it meshes again.
@@ -248,6 +252,7 @@ class LastShapes {
     kept.shape = ahead ? std::move(*ahead) : ToOcctShape(body);
     kept.ranOut = false;
     kept.facesRanOut.clear();
+    kept.facesNotAlone.clear();
     kept.image.emplace(std::move(image));
     return kept;
   }
@@ -489,10 +494,15 @@ BodyFacets MeshBody(const Body& body, double chord, double angle, BesideMeshing 
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const Face* face = faces[i];
     std::optional<FaceFacets> facets = std::move(meshes[i]);
-    if (!facets && !(last && last->facesRanOut.contains(face))) {
+    if (!facets &&
+        !(last && (last->facesRanOut.contains(face) || last->facesNotAlone.contains(face)))) {
       bool faceRanOut = false;
       facets = FaceMeshAlone(face, parameters, aloneLeft, ranOut, faceRanOut);
-      if (!facets && faceRanOut && last) last->facesRanOut.insert(face);
+      if (last && faceRanOut) {
+        last->facesRanOut.insert(face);
+      } else if (last && !facets) {
+        last->facesNotAlone.insert(face);
+      }
     }
     // Last, a mesh of our own, for slivers, edges far shorter than the step, and boundaries that
     // Open CASCADE reads as crossing themselves.

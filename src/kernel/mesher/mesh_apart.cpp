@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -302,20 +303,30 @@ class TimedAlgo final : public IMeshTools_MeshAlgo {
       int index;
       ~Ending() { watch.End(index); }
     } ending{watch_, index};
-    // Faults for tests alone: a face on the kind of surface that these name goes round for ever,
-    // as a damaged one does; with the second, only alone, and with its body it fails.
-    const auto faulty = [&](const char* fault) {
+    // Faults for tests alone. A face on the kind of surface that the first names goes round for
+    // ever, as a damaged one does. With the second, "KIND" or "KIND,SECONDS", it fails with its
+    // body, and alone goes round, or fails once it has spent SECONDS of its thread's time.
+    const auto named = [&](const char* fault) -> const char* {
       const char* kind = std::getenv(fault);
-      return kind != nullptr && std::atoi(kind) == face->GetSurface()->GetType();
+      return kind != nullptr && std::atoi(kind) == face->GetSurface()->GetType() ? kind : nullptr;
     };
-    if (faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE") && !watch_.Alone()) {
-      face->SetStatus(IMeshData_Failure);
-      return;
-    }
-    if (faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND") ||
-        faulty("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE")) {
+    if (named("QUILMORA_TEST_FAULT_FACE_GOES_ROUND")) {
       for (volatile bool round = true; round;) {
       }
+    }
+    if (const char* alone = named("QUILMORA_TEST_FAULT_FACE_ALONE")) {
+      if (watch_.Alone()) {
+        const char* seconds = std::strchr(alone, ',');
+        const std::chrono::nanoseconds until =
+            seconds == nullptr ? std::chrono::nanoseconds::max()
+                               : ClockTime(CLOCK_THREAD_CPUTIME_ID) +
+                                     std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::duration<double>(std::atof(seconds + 1)));
+        while (ClockTime(CLOCK_THREAD_CPUTIME_ID) < until) {
+        }
+      }
+      face->SetStatus(IMeshData_Failure);
+      return;
     }
     algo_->Perform(face, parameters, range);
   }

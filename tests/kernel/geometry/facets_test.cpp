@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -881,27 +882,52 @@ TEST(Facets, AFaceWhoseMeshGoesRoundIsGivenUpWithinItsOwnTime) {
   EXPECT_EQ(cap->triangles, whole->triangles);
 }
 
-// A face that fails with its body and whose mesh alone goes round is given up alone within its own
-// time, once: neither its other steps nor the other way of making it spend that time again, nor
-// does the body's finer mesh after. It takes our own mesh.
-TEST(Facets, AFaceWhoseMeshAloneGoesRoundIsGivenUpOnce) {
-  Store store;
-  const RimBody rim = MakeRimBody(store);
+// The body's meshes at a chord and then at a finer one, as a display mesh makes them, by children
+// made with the fault for tests `value`, and what the children spent on them.
+struct TwoMeshes {
+  std::array<BodyFacets, 2> meshes;
+  std::chrono::duration<double> childrenTime;
+};
+TwoMeshes MeshedTwiceWithFault(const Body& body, const char* value) {
   const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
   endChildren();
   const std::chrono::duration<double> before = ChildrenTime();
-  // Open CASCADE numbers a cylinder 1 among its kinds of surface.
-  setenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE", "1", 1);
-  const BodyFacets coarse = Mesh(*rim.body, 2e-5, 0.2);
-  const BodyFacets finer = Mesh(*rim.body, 5e-6, 0.2);
-  unsetenv("QUILMORA_TEST_FAULT_FACE_GOES_ROUND_ALONE");
+  setenv("QUILMORA_TEST_FAULT_FACE_ALONE", value, 1);
+  TwoMeshes made;
+  made.meshes = {Mesh(body, 2e-5, 0.2), Mesh(body, 5e-6, 0.2)};
+  unsetenv("QUILMORA_TEST_FAULT_FACE_ALONE");
   endChildren();
-  // A second for the wall alone, and what its boundary and the children's starts take; each step
-  // and way tried again spent the five of a call's budget.
-  EXPECT_LT(ChildrenTime() - before, std::chrono::seconds(3));
-  for (const BodyFacets* facets : {&coarse, &finer}) {
-    EXPECT_TRUE(facets->failed.empty());
-    EXPECT_NE(std::ranges::find(facets->faces, rim.wall, &FaceFacets::face), facets->faces.end());
+  made.childrenTime = ChildrenTime() - before;
+  return made;
+}
+
+// A face that fails with its body and whose mesh alone goes round is given up alone within its own
+// time, once: neither its other steps nor the other way of making it spend that time again, nor
+// does the body's finer mesh after. Nor is a face that fails alone at every step tried alone again
+// at the finer chord, each step spending its time once more. Either takes our own mesh.
+TEST(Facets, AFaceThatFailsAloneIsTriedAloneOnce) {
+  // Open CASCADE numbers a cylinder 1 among its kinds of surface.
+  const struct {
+    const char* fault;
+    double most;  // Seconds of the children's time.
+  } cases[] = {
+      // A second for the wall alone, and what its boundary and the children's starts take; each
+      // step and way tried again spent the five of a call's budget.
+      {"1", 3},
+      // Six steps of 0.4 s each, once; at the finer chord again, twice that.
+      {"1,0.4", 3.6},
+  };
+  for (const auto& [fault, most] : cases) {
+    SCOPED_TRACE(fault);
+    // A body of its own, which no shape kept from an earlier mesh stands for.
+    Store store;
+    const RimBody rim = MakeRimBody(store);
+    const TwoMeshes made = MeshedTwiceWithFault(*rim.body, fault);
+    EXPECT_LT(made.childrenTime.count(), most);
+    for (const BodyFacets& facets : made.meshes) {
+      EXPECT_TRUE(facets.failed.empty());
+      EXPECT_NE(std::ranges::find(facets.faces, rim.wall, &FaceFacets::face), facets.faces.end());
+    }
   }
 }
 
