@@ -74,6 +74,9 @@ struct Attribute {
   std::uint8_t options = 0;
   Value value = {};
   std::string_view className = {};  // That a feature must have to be the value.
+  // In a stream of blocks, each write lists the value's texts in the stream's table again, as
+  // a repeated add does; references still name their first place.
+  bool relistsTexts = false;
 
   Attribute With(Value newValue) const;
 };

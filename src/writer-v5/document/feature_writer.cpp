@@ -98,18 +98,20 @@ void WriteBlock(ByteWriter& out, Block block, ByteView content) {
   out.Raw(content);
 }
 
-void FeatureWriter::WriteName(ByteWriter& out, std::string_view text) {
+void FeatureWriter::WriteName(ByteWriter& out, std::string_view text, bool again) {
   // A flat stream gives the empty text no number.
   if (!release_.HasBlocks() && text.empty()) return WriteNewName(out, text);
   int index = names_.Find(text);
-  if (index < 0) {
-    index = names_.Counter();
+  if (index < 0 || (again && release_.HasBlocks())) {
+    const int number = names_.Counter();
     names_.Add(text);
     texts_.emplace_back(text);
     // A reader takes the count code of n as the stream's (n - 51)-th text.
     constexpr int kFirstText = 52;
-    if (index != kFirstText + static_cast<int>(texts_.size()) - 1)
+    if (number != kFirstText + static_cast<int>(texts_.size()) - 1)
       throw std::logic_error("a stream's table of names did not start empty");
+    if (index >= 0) return WriteCount(out, index);
+    index = number;
     if (!release_.HasBlocks()) return WriteNewName(out, text);
   }
   WriteCount(out, index);
@@ -265,7 +267,8 @@ void FeatureWriter::WriteValue(ByteWriter& out, const Attribute& attribute) {
                  },
                  [&](const std::vector<std::string>& texts) {
                    WriteListHead(out, texts.size());
-                   for (const std::string& text : texts) WriteName(out, text);
+                   for (const std::string& text : texts)
+                     WriteName(out, text, attribute.relistsTexts);
                  },
                  [&](const ExternalRef& ref) {
                    if (isList) WriteListHead(out, 1);

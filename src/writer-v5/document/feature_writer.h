@@ -39,8 +39,9 @@ class FeatureWriter {
   void WriteLinks(ByteWriter& out, const Feature& feature);
   void WriteProperties(ByteWriter& out, const Feature& feature);
 
-  // Before V5R17 a name is spelled out where it first occurs; later all go into WriteNames.
-  void WriteName(ByteWriter& out, std::string_view text);
+  // Before V5R17 a name is spelled out where it first occurs; later all go into WriteNames,
+  // `again` lists a known one there once more.
+  void WriteName(ByteWriter& out, std::string_view text, bool again = false);
   void WriteNames(ByteWriter& out) const;
   void WriteTypeTable(ByteWriter& out) const;
 

@@ -207,6 +207,15 @@ Attribute Declared(std::string_view name, int version, std::uint8_t flags, Value
   return {name, version, flags, type, options, std::move(value)};
 }
 
+// Every material enters these three names in the stream's table again, so a second material
+// lists them twice.
+Attribute ApplicativeNames() {
+  Attribute names = Declared("ApplicativeNameList", 0, 0xF4, kString,
+                             std::vector<std::string>{"Rendering", "Drafting", "Analysis"});
+  names.relistsTexts = true;
+  return names;
+}
+
 Attribute VersionOf(const VersionAttribute& version) {
   return Declared("Version", version.version, version.flags, kInt, version.value,
                   version.inherited ? attribute_options::kInherited : std::uint8_t{0});
@@ -268,8 +277,7 @@ FeatureId SetWriter::Material(const MaterialRecord& material) {
                         Declared("PixmapH", 0x5119, 0xD4, kInt, 70),
                         Declared("ApplicativeSpecList", 0x3D7C8356, 0xE4, kComponent,
                                  std::vector<FeatureRef>{{id + 1}, {id + 2}, {id + 3}}),
-                        Declared("ApplicativeNameList", 0, 0xF4, kString,
-                                 std::vector<std::string>{"Rendering", "Drafting", "Analysis"}),
+                        ApplicativeNames(),
                         Declared("Label", 0, 0xD4, kString, label),
                         Declared("Comment", 0, 0xD4, kString),
                         VersionOf(version)};

@@ -125,6 +125,38 @@ TEST(MaterialCatalog, ASecondSetRefersToTheClassesOfTheFirst) {
   }
 }
 
+// From V5R17 each material enters its three applicative names in the table again: a second
+// material lists them twice, and its own texts take the places after them.
+TEST(MaterialCatalog, EachMaterialListsItsApplicativeNamesAgainFromV5R17) {
+  for (const auto& [releaseIndex, listed] : {std::pair{6, 1}, {7, 2}, {16, 2}}) {
+    SCOPED_TRACE(releaseIndex);
+    MaterialCatalog catalog(DocumentReleaseOf(releaseIndex), kContainer);
+    catalog.Add(MakeMaterial("Steel", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 7});
+    catalog.Add(MakeMaterial("Brass", AnalysisKind::kIsotropic), {Guid{1, 2, 3, 4}, 9});
+    DocumentLinks links(DocumentKind::kProduct);
+    NameTable names{52, true, NameTable::OnSave::kEmpty};
+    Bytes stream = catalog.Write(links, names);
+    for (const std::string_view text : {"Rendering", "Drafting", "Analysis"})
+      EXPECT_EQ(std::ranges::count(names.Listed(), text), listed) << text;
+    const auto first = std::ranges::find(names.Listed(), "Rendering");
+    EXPECT_EQ(names.Find("Rendering"), 52 + (first - names.Listed().begin()));
+    EXPECT_EQ(names.Counter(), 52 + static_cast<int>(names.Listed().size()));
+
+    const CC5SpecBlock block(std::move(stream), v5::SpecContainer::kMaterial,
+                             {false, [](int) { return std::optional<v5::SpecUuid>{}; }});
+    std::vector<std::string_view> labels;
+    for (const CC5SpecObject* object : block.GetObjects()) {
+      const v5::CC5SpecAttribute* applicative = object->FindAttribute("ApplicativeNameList");
+      if (applicative == nullptr || object->GetStringAttribute("Label").empty()) continue;
+      const std::span<const std::string_view> texts = applicative->value.Strings();
+      EXPECT_EQ(std::vector(texts.begin(), texts.end()),
+                (std::vector<std::string_view>{"Rendering", "Drafting", "Analysis"}));
+      labels.push_back(object->GetStringAttribute("Label"));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string_view>{"Steel", "Brass"}));
+  }
+}
+
 TEST(MaterialCatalog, OrthotropicValuesFollowTheRelease) {
   for (const auto& [release, values] : {std::pair{0, 0u}, {1, 15u}, {2, 14u}, {3, 14u}, {4, 18u}}) {
     SCOPED_TRACE(release);
