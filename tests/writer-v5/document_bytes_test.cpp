@@ -145,6 +145,44 @@ TEST(DocumentBytes, AStreamNumbersItsTextsInItsTableFrom52) {
                std::logic_error);
 }
 
+TEST(DocumentBytes, APartNumbersItsClassesInTheDocumentsLateTypeTable) {
+  for (const int releaseIndex : {0, 7, 11, 16}) {
+    SCOPED_TRACE(releaseIndex);
+    const DocumentRelease& release = DocumentReleaseOf(releaseIndex);
+    PartTree tree(release, ApiRecord{});
+    tree.AddWire(WireKind::kPoint, "");
+    tree.AddWire(WireKind::kPoint, "");
+    tree.AddWire(WireKind::kLine, "");
+    NameDictionaries names;
+    const Bytes stream = WriteFeatureStream(tree.Complete({}), release, tree.Links(),
+                                            *names.RootTable(1), &names.partTypes);
+    // Each class once, from 1 in the order that the list first holds it: the line's is the last.
+    const int point = names.partTypes.Find("GSMPoint"), line = names.partTypes.Find("GSMLine");
+    EXPECT_EQ(names.partTypes.Find("MechanicalPart"), 1);
+    EXPECT_EQ(line, point + 1);
+    EXPECT_EQ(names.RootCountOrNone(), line);
+    EXPECT_EQ(names.partTypes.Counter(), line + 1);
+    if (!release.HasTypeTable()) {
+      // A known class is named by its number: the second point's and the line's internals.
+      EXPECT_TRUE(Contains(stream, "FD" + Encoded(WriteCompactInt, point)));
+    } else {
+      // The type table holds as many classes as the document's table.
+      const Bytes mark{0x7C, 0x0C};
+      const auto block = std::ranges::search(stream, mark).begin();
+      ASSERT_NE(block, stream.end());
+      EXPECT_EQ(Hex(ByteView(&*block + 6, 1)), Encoded(WriteCompactInt, line));
+    }
+  }
+  // A table that has numbered other classes would make the stream name the wrong ones.
+  const DocumentRelease& release = DocumentReleaseOf(16);
+  PartTree tree(release, ApiRecord{});
+  NameDictionaries names;
+  names.partTypes.Add("Elsewhere");
+  EXPECT_THROW(WriteFeatureStream(tree.Complete({}), release, tree.Links(), *names.RootTable(1),
+                                  &names.partTypes),
+               std::logic_error);
+}
+
 TEST(DocumentBytes, StorageProperty) {
   const Guid id{0x01020304, 5, 6, 7};
   const std::string name = "00341243415453746F7261676550726F7065727479800100000000";

@@ -79,8 +79,8 @@ Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& relea
 }  // namespace
 
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links, NameTable& names) {
-  FeatureWriter writer(release, links, names);
+                         const DocumentLinks& links, NameTable& names, NameTable* types) {
+  FeatureWriter writer(release, links, names, types);
   return release.HasBlocks() ? WriteBlockStream(features, release, writer)
                              : WriteFlatStream(features, release, writer);
 }

@@ -8,9 +8,10 @@
 namespace quilmora::writer {
 
 // `links` must hold the catalogue of every class in the list; `names` is the document's table for
-// this stream, which must still be empty.
+// this stream, and `types` its table of classes where the container has one; both must still be
+// empty.
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links, NameTable& names);
+                         const DocumentLinks& links, NameTable& names, NameTable* types = nullptr);
 // A stream of a document of its own, whose texts a new table numbers.
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
                          const DocumentLinks& links);

@@ -198,7 +198,10 @@ void FeatureWriter::WriteType(ByteWriter& out, const FeatureClass& type) {
   if (!type.catalog) return WriteCompactInt(out, release_.HasTypeTable() ? -1 : 0);
   const auto [entry, isNew] =
       typeNumbers_.try_emplace({type.catalog, type.index}, static_cast<int>(types_.size()) + 1);
-  if (isNew) types_.push_back(type);
+  if (isNew) {
+    types_.push_back(type);
+    if (classes_) entry->second = RegisterClass(type.name);
+  }
   if (release_.HasTypeTable()) {
     WriteCompactInt(out, entry->second);
   } else if (isNew) {
@@ -215,6 +218,15 @@ void FeatureWriter::WriteTypeBlob(ByteWriter& out, const FeatureClass& type) con
     WriteLocator(out, type.catalog->id, type.id, "", type.idStamp);
   else
     WriteLocator(out, type.catalog->id, type.index, "", type.indexStamp);
+}
+
+int FeatureWriter::RegisterClass(std::string_view name) {
+  if (classes_->Find(name) < 0) classes_->Add(name);
+  // A reader numbers the classes of the type table from 1 in their order there.
+  const int number = classes_->Find(name);
+  if (number != static_cast<int>(types_.size()))
+    throw std::logic_error("a stream's table of classes did not start empty");
+  return number;
 }
 
 int FeatureWriter::TypeNumber(const FeatureClass& type) const {

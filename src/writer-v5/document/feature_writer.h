@@ -32,8 +32,11 @@ void WriteBlock(ByteWriter& out, Block block, ByteView content);
 class FeatureWriter {
  public:
   // `names` is the document's table for this stream, still empty: it numbers the stream's texts.
-  FeatureWriter(const DocumentRelease& release, const DocumentLinks& links, NameTable& names)
-      : release_(release), links_(links), names_(names) {}
+  // `types`, when given, is the document's still empty table of the container's classes, which
+  // then numbers them by name; otherwise the stream numbers them itself.
+  FeatureWriter(const DocumentRelease& release, const DocumentLinks& links, NameTable& names,
+                NameTable* types = nullptr)
+      : release_(release), links_(links), names_(names), classes_(types) {}
 
   void WriteObject(ByteWriter& out, const Feature& feature, FeatureId id);
   void WriteLinks(ByteWriter& out, const Feature& feature);
@@ -59,6 +62,7 @@ class FeatureWriter {
   void WriteType(ByteWriter& out, const FeatureClass& type);
   void WriteTypeBlob(ByteWriter& out, const FeatureClass& type) const;
   int TypeNumber(const FeatureClass& type) const;
+  int RegisterClass(std::string_view name);
   void WriteDeclaration(ByteWriter& out, const Attribute& attribute);
   void WriteValue(ByteWriter& out, const Attribute& attribute);
   void WriteLiteral(ByteWriter& out, const Literal& literal);
@@ -77,6 +81,7 @@ class FeatureWriter {
   const DocumentRelease& release_;
   const DocumentLinks& links_;
   NameTable& names_;
+  NameTable* classes_;
   // The texts in the order they were first written, as a reader numbers them.
   std::vector<std::string> texts_;
   std::vector<FeatureClass> types_;

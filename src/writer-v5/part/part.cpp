@@ -227,11 +227,14 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   }
   std::vector<Container> containers = {
       {"CATProdCont", "CATFeatCont", Ids().productContainer, Whole([&] {
-         return WriteFeatureStream(ProductRoot(), release, links, Names().partProduct.classes);
+         return WriteFeatureStream(ProductRoot(), release, links, Names().partProduct.classes,
+                                   &Names().partProduct.attributes);
        }),
        inferred::ProductContainerFlags()},
-      {"CATPrtCont", "CATProdCont", Ids().partContainer,
-       Whole([&] { return WriteFeatureStream(features, release, links, *Names().RootTable(1)); }),
+      {"CATPrtCont", "CATProdCont", Ids().partContainer, Whole([&] {
+         return WriteFeatureStream(features, release, links, *Names().RootTable(1),
+                                   &Names().partTypes);
+       }),
        inferred::PartContainerFlags(release)},
       {"CGMGeom", "CATContainer", Ids().containers[0],
        [&](ByteSink& stream) {
