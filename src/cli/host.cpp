@@ -328,12 +328,18 @@ ExitCode RunHostExport(const HostRequest& request) {
     Report(request.output, "with several inputs, or a list, the output must be a folder");
     return ExitCode::kUsage;
   }
+  if (!intoFolder && RefusedAsOwnName(request.output)) return ExitCode::kUsage;
   const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
   os::Path output = intoFolder ? folder : request.output;
   if (intoFolder && !batch && request.inputs.size() == 1) {
     // A name that the user did not give must not replace a file. An assembly stays a product.
     const bool isAssembly = endsWith(request.inputs[0], ".sldasm");
-    output = folder / request.inputs[0].stem().concat(kExtensions[isAssembly ? 1 : 0]);
+    const os::Path name = request.inputs[0].stem().concat(kExtensions[isAssembly ? 1 : 0]);
+    output = folder / OutsideOwnNames(name);
+    if (output != folder / name)
+      Report(request.inputs[0],
+             fmt::format("is written to {}: a name that begins with \"{}\" is the program's own",
+                         output.native(), os::kOwnPrefix));
     const translation::PlannedOutput plan[] = {{output}};
     if (const auto problem =
             translation::CheckPlannedOutputs(request.inputs, plan, request.overwrite)) {

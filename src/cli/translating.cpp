@@ -774,6 +774,22 @@ class Jobs {
 
 }  // namespace
 
+os::Path OutsideOwnNames(const os::Path& relative) {
+  os::Path outside;
+  for (const os::Path& name : relative) {
+    outside /= os::BeginsAsOwnName(name.native()) ? os::Path("_" + name.native()) : name;
+  }
+  return outside;
+}
+
+bool RefusedAsOwnName(const os::Path& output) {
+  if (OutsideOwnNames(output.filename()) == output.filename()) return false;
+  Report(output, fmt::format("a name that begins with \"{}\" is the program's own, which a later "
+                             "run would remove. Choose another name with -o",
+                             os::kOwnPrefix));
+  return true;
+}
+
 bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named) {
   const std::error_code error = reservation.Take(output);
   if (!error) return true;
@@ -865,6 +881,7 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       Report(output, "with several inputs, or a folder, the output must be a folder");
       return ExitCode::kUsage;
     }
+    if (RefusedAsOwnName(output)) return ExitCode::kUsage;
     const auto isItsExtension = [&](std::string_view extension) {
       return EqualsIgnoringCase(output.extension().native(), extension);
     };
@@ -901,7 +918,13 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
       continue;
     }
     const std::string& extension = extensionsOf[&input - inputs.data()];
-    const os::Path path = output / os::Path(input.name).replace_extension(extension);
+    const os::Path name = os::Path(input.name).replace_extension(extension);
+    const os::Path path = output / OutsideOwnNames(name);
+    if (path != output / name)
+      renamedNotes.emplace_back(
+          input.path, fmt::format("is written to {}: a name that begins with \"{}\" is the "
+                                  "program's own",
+                                  path.native(), os::kOwnPrefix));
     os::Path free = path;
     // Inputs that differ only in their extension, such as a part and a product of one name: the
     // second takes its extension into its name.

@@ -59,6 +59,13 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
 // -o `named` it), and false is given.
 bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool named);
 
+// `relative` with each of its names that begins as the program's own hidden files do (any letter
+// case) given a "_" before it, so that no run takes an output for its own draft or reservation.
+os::Path OutsideOwnNames(const os::Path& relative);
+
+// Reports an output that the user named as one of the program's own, and gives true.
+bool RefusedAsOwnName(const os::Path& output);
+
 // Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
 // words the failures that are particular to the library, and gives nothing for the others. The
 // translator writes a new output only if no other run made it meanwhile; a run stopped by a

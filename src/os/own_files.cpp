@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 
+#include "common/text.h"
+
 namespace quilmora::os {
 namespace {
 
@@ -433,6 +435,10 @@ void RemoveLeftoversOnce(const Path& folder) {
       fs::remove_all(folder / entry->d_name, ignored);
     }
   }
+}
+
+bool BeginsAsOwnName(std::string_view name) {
+  return EqualsIgnoringCase(name.substr(0, std::min(name.size(), kOwnPrefix.size())), kOwnPrefix);
 }
 
 }  // namespace quilmora::os

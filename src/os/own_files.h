@@ -12,6 +12,9 @@ namespace quilmora::os {
 // reservations and private folders. No name that comes from a model may begin so.
 inline constexpr std::string_view kOwnPrefix = ".quilmora-";
 
+// Whether `name` begins with kOwnPrefix in any letter case, as Windows compares names.
+bool BeginsAsOwnName(std::string_view name);
+
 enum class OwnKind : unsigned char {
   kFile,        // A draft or a reservation.
   kFolder,      // A private folder, with all it holds.

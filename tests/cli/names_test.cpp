@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "shapes.h"
 #include "support/files.h"
@@ -61,6 +62,67 @@ TEST(Names, AModelNameIsNeverOneOfOursAndEachChangeIsSaid) {
   EXPECT_EQ(quiet.err, "");
 }
 
+// An input's own file name gives its output's: it is a name from the model too.
+TEST(Names, AnInputsFileNameIsNeverOneOfOurs) {
+  const os::TemporaryFolder folder;
+  const os::Path draft = folder / "in" / ".quilmora-55555-AbCdEf.x_t";
+  const os::Path reserved = folder / "in" / ".QUILMORA-reserved-y.x_t";
+  std::filesystem::create_directories(folder / "in");
+  {
+    translation::KernelSession session;
+    ASSERT_TRUE(session.StartKernelSession());
+    for (const os::Path& file : {draft, reserved, folder / "y.x_t"})
+      examples::Save(examples::Named(examples::Cylinder(2, 10), "Pin"), file);
+  }
+  const os::Path out = folder / "out";
+  const test::RunResult first = test::RunQuilmora({"export", draft, reserved, "-o", out});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(test::ListFolder(out), (std::vector<std::string>{"_.QUILMORA-reserved-y.CATPart",
+                                                             "_.quilmora-55555-AbCdEf.CATPart"}));
+  EXPECT_NE(first.err.find("is written to " + (out / "_.quilmora-55555-AbCdEf.CATPart").native()),
+            std::string::npos)
+      << first.err;
+  // A later run into the folder neither removes the first nor waits for the second.
+  const test::RunResult later =
+      test::RunQuilmora({"export", folder / "y.x_t", "-o", out / "y.CATPart"});
+  EXPECT_EQ(later.exitCode, 0) << later.err;
+  EXPECT_EQ(test::ListFolder(out).size(), 3U);
+
+  // Through a folder's tree, and through an import.
+  std::filesystem::create_directories(folder / "tree" / ".quilmora-55555-x");
+  std::filesystem::copy_file(out / "y.CATPart",
+                             folder / "tree" / ".quilmora-55555-x" / "a.CATPart");
+  ASSERT_EQ(
+      test::RunQuilmora({"import", folder / "tree", "--recursive", "-o", folder / "back"}).exitCode,
+      0);
+  EXPECT_TRUE(fs::exists(folder / "back" / "_.quilmora-55555-x" / "a.x_t"));
+
+  // A name that the user gives is refused rather than written and later removed.
+  const test::RunResult named =
+      test::RunQuilmora({"export", folder / "y.x_t", "-o", out / ".quilmora-1-x.CATPart"});
+  EXPECT_EQ(named.exitCode, 2) << named.err;
+  EXPECT_NE(named.err.find("is the program's own"), std::string::npos) << named.err;
+  EXPECT_EQ(test::ListFolder(out).size(), 3U);
+
+  // The host's runs name their documents so too.
+  const os::Path hostInput = folder / ".quilmora-77777-Gh.CATPart";
+  std::filesystem::copy_file(out / "y.CATPart", hostInput);
+  const test::RunResult host =
+      test::RunQuilmora({"host", "import", hostInput, "-o", folder / "host", "--answer", "no"});
+  ASSERT_EQ(host.exitCode, 0) << host.err;
+  const os::Path part = folder / "host" / "_.quilmora-77777-Gh" / "_.quilmora-77777-Gh.sldprt";
+  ASSERT_TRUE(fs::exists(part)) << host.err;
+  EXPECT_NE(host.err.find("\".quilmora-77777-Gh\" becomes _.quilmora-77777-Gh"), std::string::npos)
+      << host.err;
+  std::filesystem::copy_file(part, folder / ".quilmora-reserved-z.sldprt");
+  const test::RunResult back =
+      test::RunQuilmora({"host", "export", folder / ".quilmora-reserved-z.sldprt", "-o",
+                         folder / "hout", "--answer", "no"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_TRUE(fs::exists(folder / "hout" / "_.quilmora-reserved-z.CATPart")) << back.err;
+  EXPECT_NE(back.err.find("is the program's own"), std::string::npos) << back.err;
+}
+
 // The host's documents take no "@": each component's changed name is said, with its file.
 TEST(Names, AHostImportSaysEachNameThatItsFilesChange) {
   const os::TemporaryFolder folder;
@@ -74,6 +136,39 @@ TEST(Names, AHostImportSaysEachNameThatItsFilesChange) {
   EXPECT_NE(host.err.find("\"a@b\" is written as the file a_b.sldprt"), std::string::npos)
       << host.err;
   EXPECT_EQ(host.err.find("\"Plain\""), std::string::npos) << host.err;
+}
+
+// CATIA's file names are ASCII: the host's export says each that it changes, a character to a "_".
+TEST(Names, AHostExportSaysEachNameThatItsFilesChange) {
+  const os::TemporaryFolder folder;
+  ASSERT_NO_FATAL_FAILURE(SaveNamedParts(folder / "in.x_t", {"Plain"}));
+  const os::Path product = folder / "v5" / "in.CATProduct";
+  ASSERT_EQ(test::RunQuilmora({"export", folder / "in.x_t", "-o", product}).exitCode, 0);
+  ASSERT_EQ(test::RunQuilmora({"host", "import", product, "-o", folder / "host", "--answer", "no"})
+                .exitCode,
+            0);
+  const os::Path set = folder / "host" / "in";
+  fs::rename(set / "Plain.sldprt", set / "Balancín.sldprt");
+  nlohmann::json assembly = nlohmann::json::parse(test::ReadText(set / "in.sldasm"));
+  for (nlohmann::json& component : assembly["components"]) {
+    component["path"] = (set / "Balancín.sldprt").native();
+    component["relative"] = "Balancín.sldprt";
+  }
+  test::WriteText(set / "in.sldasm", assembly.dump());
+
+  for (const char* input : {"Balancín.sldprt", "in.sldasm"}) {
+    SCOPED_TRACE(input);
+    const os::Path out = folder / os::Path(input).stem();
+    const os::Path log = folder / (std::string(input) + ".txt");
+    const test::RunResult run =
+        test::RunQuilmora({"host", "export", set / input, "-o", out, "--log", log, "--log-format",
+                           "text", "--answer", "no"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(out / "Balanc_n.CATPart")) << run.err;
+    const std::string said = "\"Balancín\" is written as the file Balanc_n.CATPart";
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_NE(test::ReadText(log).find(said), std::string::npos) << test::ReadText(log);
+  }
 }
 
 // A V4 model holds 8-bit characters only: the body's name is said with what it became.

@@ -9,6 +9,7 @@
 #include "addin-v5/export/part_data.h"
 #include "common/text.h"
 #include "os/files.h"
+#include "os/own_files.h"
 #include "os/paths.h"
 #include "writer-v5/document/document.h"
 
@@ -67,10 +68,24 @@ std::string OwnComponentName(const host::Component& component) {
   return hostsOwn ? std::string() : name;
 }
 
+std::string ChangedNameNote(std::string_view name, const os::Path& file) {
+  return fmt::format(
+      "The name \"{}\" is written as the file {}: a CATIA file's name is ASCII, holds none of "
+      "/ \\ : * ? \" < > |, is at most 200 bytes long and does not begin with \"{}\"",
+      name, file.filename().native(), os::kOwnPrefix);
+}
+
 std::string ReplaceNonAscii(std::string_view text) {
-  std::string ascii(text);
-  for (char& c : ascii)
-    if (static_cast<unsigned char>(c) >= 0x80) c = '_';
+  std::string ascii;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ascii += text[i];
+      continue;
+    }
+    // The bytes that continue a character's UTF-8 form are the same character.
+    ascii += '_';
+    while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+  }
   return ascii;
 }
 
@@ -240,12 +255,19 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
     const auto key = std::pair{path.string(), configuration};
     auto found = translated_.find(key);
     if (found == translated_.end()) {
-      std::string base = ReplaceNonAscii(FileBaseName(path));
-      if (configurations > 1) base += "_" + configuration;
-      base = os::SafeFileName(base);
+      const std::string suffix = configurations > 1 ? "_" + configuration : "";
+      const std::string named = FileBaseName(path) + suffix;
+      const std::string base = os::SafeFileName(ReplaceNonAscii(FileBaseName(path)) + suffix);
+      // A user who looks for the component's file must be told its name.
+      const auto noteName = [&](const os::Path& output) {
+        if (base == named) return;
+        notes_.push_back(ChangedNameNote(named, output));
+        LogRow(notes_.back());
+      };
       if (!isAssembly) {
         const os::Path output =
             MakeUniquePath(outputFolder_ / (base + std::string(kPartExtension)));
+        noteName(output);
         const int result = TranslateComponent(FileBaseName(output), *child);
         if (result == TVX_NO_MESSAGE_CATALOGUE || result == TVX_NO_SCHEMA_FOLDER) return result;
         // A part that the stop cut short saved only what it had.
@@ -258,6 +280,7 @@ int CReadSldAsm::WalkLevel(int depth, const std::vector<host::Component*>& child
       } else {
         const os::Path output =
             MakeUniquePath(outputFolder_ / (base + std::string(kProductExtension)));
+        noteName(output);
         const std::string name = FileBaseName(output);
         translated_[key] = name;
         const ResolvedForWalk resolved(*child);

@@ -27,7 +27,9 @@ int TranslateComponentDirect(std::string_view componentName, const os::Path& tra
 std::string FileBaseName(const os::Path& path);
 // The name that the user gave the component, or empty for the host's own.
 std::string OwnComponentName(const host::Component& component);
-// Every byte of a multi-byte character becomes "_", as V5 names take only ASCII here.
+// What a user who looks for the document `name` is told of its file.
+std::string ChangedNameNote(std::string_view name, const os::Path& file);
+// Every character of code 128 or more becomes one "_", as V5 names take only ASCII here.
 std::string ReplaceNonAscii(std::string_view text);
 
 class CReadSldAsm {
@@ -48,6 +50,8 @@ class CReadSldAsm {
   bool WriteFailed() const { return writeFailed_; }
   // What the written parts lack of their documents: the display meshes that no V5 part holds.
   const std::vector<std::string>& Losses() const { return losses_; }
+  // The components whose files took other names than their documents', each with its file.
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   // `path`, or with "_1", "_2"... before its extension: no file has it, and nothing of this run
   // has chosen it, so that two levels of one name stay two. The name is held, with nothing under
@@ -80,6 +84,7 @@ class CReadSldAsm {
   std::vector<os::Path> within_;  // The assemblies that the walk is inside, the top one first.
   int failed_ = 0;
   std::vector<std::string> losses_;
+  std::vector<std::string> notes_;
   bool writeFailed_ = false;
 };
 

@@ -65,7 +65,10 @@ bool NamesFile(const os::Path& output) {
          EndsWithIgnoringCase(name, kProductExtension);
 }
 
-os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten) {
+namespace {
+
+// The output of a single document before its name is made ASCII.
+os::Path NamedOutputPath(os::Path output, bool isAssembly, bool flatten) {
   const std::string name = output.filename().string();
   const bool product = WritesProduct(output, isAssembly, flatten);
   if (EndsWithIgnoringCase(name, kPartExtension) ||
@@ -73,7 +76,13 @@ os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten) {
     output.replace_extension(product ? kProductExtension : kPartExtension);
   else
     output += product ? kProductExtension : kPartExtension;
-  return SanitizeFileNameTail(output);
+  return output;
+}
+
+}  // namespace
+
+os::Path SingleOutputPath(os::Path output, bool isAssembly, bool flatten) {
+  return SanitizeFileNameTail(NamedOutputPath(std::move(output), isAssembly, flatten));
 }
 
 bool ExportRun::StartChecks(const os::Path& output, const os::Path& logPath, bool single) {
@@ -116,7 +125,8 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
   state.batchTotal = 1;
   const bool isAssembly = document.GetType() == host::DocumentType::Assembly;
   const bool product = WritesProduct(output, isAssembly, settings_.switches.flatten);
-  output = SingleOutputPath(output, isAssembly, settings_.switches.flatten);
+  const os::Path named = NamedOutputPath(output, isAssembly, settings_.switches.flatten);
+  output = SanitizeFileNameTail(named);
   state.exportMode = product ? ExportMode::kProduct : ExportMode::kPart;
   state.targetKind = product ? 2 : 1;
   state.inputDocumentPath = document.GetPathName();
@@ -125,6 +135,10 @@ host::RunReport ExportRun::Single(host::ModelDoc& document, os::Path output,
   if (!StartChecks(output, logPath, true)) {
     report_.result = host::E_FAIL;
     return report_;
+  }
+  if (output != named) {
+    nameNote_ = ChangedNameNote(named.stem().native(), output);
+    report_.notes.push_back({state.inputDocumentPath, nameNote_});
   }
   // Only a run that passed its checks writes the log it would announce.
   report_.log = logPath;
@@ -222,6 +236,8 @@ int ExportRun::ExportAssembly(const os::Path& output) {
     report_.error = kNotSavedText;
     return TVX_OUTPUT_NOT_WRITTEN;
   }
+  for (const std::string& note : walker.Notes())
+    report_.notes.push_back({state.inputDocumentPath, note});
   for (const std::string& lost : walker.Losses())
     report_.losses.push_back({state.inputDocumentPath, lost});
   if (walker.FailedCount() > 0) {
@@ -254,6 +270,7 @@ void ExportRun::FinishRun(int code, const os::Path& output) {
   ExportState& state = State();
   std::error_code ignored;
   const os::Path transmit = server_.TransmitPath();
+  if (!nameNote_.empty()) LogRow(nameNote_);
   if (code == kExportStopped) {
     LogRow(kStoppedText);
     if (report_.error.empty()) report_.error = kStoppedText;

@@ -107,6 +107,8 @@ class ExportRun {
   std::uint32_t cookie_ = 0;
   host::RunReport report_;
   int wireCount_ = 0;
+  // What the single document's file name became, to be said in its log.
+  std::string nameNote_;
 };
 
 // The export to CATIA V4 through its own library, which writes the log; `rows` for a batch.

@@ -21,6 +21,7 @@
 #include "common/text.h"
 #include "os/files.h"
 #include "os/library.h"
+#include "os/own_files.h"
 #include "translation/output_names.h"
 
 namespace quilmora::addin_v5 {
@@ -76,7 +77,12 @@ class StatusLine final : public ServerEvents {
   host::SldWorks& sw_;
 };
 
-os::Path Stem(const os::Path& path) { return path.filename().replace_extension(); }
+// A document's folder and files take its input's name, unless a later run would take that name
+// for one of the program's own.
+os::Path Stem(const os::Path& path) {
+  const std::string stem = path.filename().replace_extension().native();
+  return os::BeginsAsOwnName(stem) ? "_" + stem : stem;
+}
 
 void RemoveIfEmpty(const os::Path& folder) {
   std::error_code ignored;
@@ -278,6 +284,12 @@ bool ImportRun::TranslateFile(std::size_t index) {
   const Row& row = rows_[index];
   const os::Path outputBase = BeginRow(index);
   ++report_.taken;
+  if (const std::string stem = row.input.stem().native();
+      os::BeginsAsOwnName(stem) && outputBase.filename() != stem)
+    state_.notes.push_back(
+        fmt::format("The name \"{}\" becomes {}: a name that begins with \"{}\" is the program's "
+                    "own",
+                    stem, outputBase.filename().native(), os::kOwnPrefix));
 
   // Cut short, a path would name another file.
   if (row.input.native().size() >= kPathLimit) {
