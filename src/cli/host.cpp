@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "cli/translating.h"
+#include "common/scope_exit.h"
 #include "common/text.h"
 #include "host/host.h"
 #include "os/files.h"
@@ -211,7 +212,10 @@ ExitCode Conclude(const host::RunReport& report, const host::Application& applic
                   const TerminalPrompt& prompt, bool& counted) {
   for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
-  if (!report.log.empty()) fmt::print(stderr, "The log is {}\n", report.log.native());
+  // A run that ended before it came to its log names none.
+  std::error_code ignored;
+  const bool logged = !report.log.empty() && std::filesystem::exists(report.log, ignored);
+  if (logged) fmt::print(stderr, "The log is {}\n", report.log.native());
   // A batch that took its documents says how many it translated, and its log why not the others.
   counted = report.error.empty() && report.translated < report.taken && report.notStarted == 0;
   if (!host::Succeeded(report.result) && !counted) {
@@ -227,7 +231,7 @@ ExitCode Conclude(const host::RunReport& report, const host::Application& applic
   for (const host::InputMessage& loss : report.losses) Report(loss.input, loss.text);
   if (report.translated < report.taken) {
     fmt::print(stderr, "{} of {} documents were translated{}\n", report.translated, report.taken,
-               report.log.empty() ? "" : "; the log says why the others were not");
+               logged ? "; the log says why the others were not" : "");
     return ExitCode::kFailed;
   }
   return report.losses.empty() ? ExitCode::kDone : ExitCode::kLoss;
@@ -286,9 +290,15 @@ ExitCode RunHostImport(const HostRequest& request) {
     Report(folder, "the output must be a folder");
     return ExitCode::kUsage;
   }
+  std::error_code error;
+  const bool made = !std::filesystem::exists(folder, error);
   const bool single = PrepareLastLine(request);
   HostSession session(request);
   if (single) session.Progress().Expect(1);
+  // A folder that the run made and left empty goes with it.
+  const ScopeExit removeEmpty([&] {
+    if (made && std::filesystem::is_empty(folder, error)) std::filesystem::remove(folder, error);
+  });
   const host::ImportRequest run{.inputs = request.inputs,
                                 .outputFolder = folder,
                                 .settingsFile = request.settings,

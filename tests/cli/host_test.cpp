@@ -805,6 +805,26 @@ TEST_F(HostRuns, AMissingInputIsNamedAndNoUnwrittenLogIsPointedAt) {
   }
 }
 
+// A damaged document ends the run before it comes to the log that the user named.
+TEST_F(HostRuns, ADocumentThatCannotBeReadLeavesNoFolderAndPointsAtNoUnwrittenLog) {
+  // Beside the fixture's folder, whose V5 files must all keep the rules.
+  const os::TemporaryFolder damaged;
+  const os::Path part = damaged / "Plate.CATPart";
+  std::filesystem::copy_file(test::WritePart(folder_ / "Plate.CATPart", test::MakeDrilledPlate),
+                             part);
+  std::filesystem::resize_file(part, 3000);
+  const os::Path log = folder_ / "run.html";
+  const test::RunResult run = RunQuilmora(
+      {"host", "import", part, "-o", folder_ / "parts", "--answer", "no", "--log", log});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(std::filesystem::exists(log), run.err.find("The log is") != std::string::npos)
+      << run.err;
+  if (!std::filesystem::exists(log)) {
+    EXPECT_EQ(run.err.find("the log says"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "parts")) << run.err;
+}
+
 TEST(HostCommand, TheWindowNeedsADisplay) {
   if (std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP();
   const char* display = std::getenv("DISPLAY");
