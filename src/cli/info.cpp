@@ -183,7 +183,8 @@ ExitCode RunInfo(const InfoRequest& request) {
   v5::Opened<v5::CC5PartInside> part;
   // As the import says it: content that could not be read at all is a failure, some of it a
   // loss, so that a script that asks first learns the same.
-  ExitCode read = ExitCode::kDone;
+  // A document whose content the probe found damaged is read no further.
+  ExitCode read = probe.type == DocumentType::kUnreadable ? ExitCode::kFailed : ExitCode::kDone;
   if (probe.type == DocumentType::kPart || probe.type == DocumentType::kShape) {
     part = v5::C5GetManager().OpenPart(request.file.native(),
                                        {.readMaterials = true, .readVisu = true, .readSpec = true});

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "../reader-v5/documents.h"
+#include "model-v5/container/doc_prop.h"
 #include "model-v5/container/file.h"
 #include "os/files.h"
 #include "shapes.h"
@@ -619,16 +620,47 @@ TEST(Info, KeepsTheFeaturesThatADamagedTreeReadBeforeItsDamage) {
   EXPECT_EQ(body->value("unknown", false), true);
 }
 
-// The first document of the corpus with this extension that `info` reads whole, and whose
-// container of that name lies in one piece, or none.
-std::optional<os::Path> FirstInCorpus(std::string_view extension, std::string_view container) {
+// Where `content` lies whole in `document`, for a test to damage; empty where it does not.
+std::span<std::uint8_t> Within(Bytes& document, ByteView content) {
+  const auto found = std::ranges::search(document, content);
+  if (content.empty() || found.empty()) return {};
+  return std::span(found.begin(), found.end());
+}
+
+// Each `from` in the document's bytes replaced by `to`, of its length.
+void Rename(Bytes& document, std::string_view from, std::string_view to) {
+  for (auto at = std::ranges::search(document, from).begin(); at != document.end();
+       at = std::ranges::search(at, document.end(), from.begin(), from.end()).begin())
+    std::ranges::copy(to, at);
+}
+
+// A catalogue as far as a reader can tell: a part of ours with a material, whose part and product
+// containers take other names, so that its materials are all that it holds.
+Bytes MaterialsAlone(const os::Path& folder) {
+  const os::Path path = folder / "Materials.CATPart";
+  using namespace writer;
+  CCatiaV5Session::InitializeV5Session();
+  EXPECT_EQ(CCatV5Module::InitializeCATPart({.material = MaterialRecord{.name = "Copper"}}, 9),
+            status::kOk);
+  EXPECT_GT(CCatV5Module::CreateV5File(path.native()), 0);
+  test::MakeDrilledPlate();
+  EXPECT_EQ(CCatiaV5Session::TerminateV5Session(), 0);
+  Bytes bytes;
+  EXPECT_FALSE(os::ReadFile(path, bytes));
+  Rename(bytes, "CATPrtCont", "CATPrtXont");
+  Rename(bytes, "CATProdCont", "CATProdXont");
+  return bytes;
+}
+
+// The first drawing of the corpus that `info` reads whole, and whose container lies in one piece.
+std::optional<os::Path> FirstDrawingInCorpus() {
   std::error_code error;
   for (std::filesystem::recursive_directory_iterator walk(test::CorpusFolder(), error), end;
        !error && walk != end; walk.increment(error)) {
-    if (walk->path().extension() != extension) continue;
+    if (walk->path().extension() != ".CATDrawing") continue;
     v5::C5File file;
     if (file.Open(walk->path()) != 0) continue;
-    const v5::C5ContainerEntry* entry = file.FindContainer(container);
+    const v5::C5ContainerEntry* entry = file.FindContainer("CATDrwCont");
     if (entry == nullptr) continue;
     const ByteView stored = file.ViewContainer(entry).View(), whole = file.ViewBytes().View();
     if (stored.data() < whole.data() || stored.data() + stored.size() > whole.data() + whole.size())
@@ -642,27 +674,79 @@ std::optional<os::Path> FirstInCorpus(std::string_view extension, std::string_vi
 // What `info` cannot read of a document it says as the import does: none of its content is a
 // failure, some of it a loss, never a success.
 TEST(Info, FailsOrSaysALossWhereItCannotReadTheContent) {
-  // Our writers make no catalogues or drawings, and lay a product's structure out in blocks.
-  SKIP_WITHOUT_CORPUS();
   const os::TemporaryFolder folder;
-  std::vector<std::pair<os::Path, const char*>> documents;
-  for (const auto& [extension, container] :
-       {std::pair(".CATProduct", "CATProdCont"), std::pair(".CATMaterial", "CATMaterialCont"),
-        std::pair(".CATDrawing", "CATDrwCont")})
-    if (const auto document = FirstInCorpus(extension, container))
-      documents.emplace_back(*document, container);
-  for (const auto& [document, container] : documents) {
-    Bytes bytes;
-    ASSERT_FALSE(os::ReadFile(document, bytes));
-    const std::span<std::uint8_t> stream = test::StoredContainer(bytes, container);
-    ASSERT_GE(stream.size(), 64u) << document;
+  struct Case {
+    std::string name;
+    Bytes sound, damaged;
+    int exitCode;
+    os::Path original;  // Where the sound document lies, beside what it names.
+  };
+  std::vector<Case> cases;
+  {
+    Case catalogue{"Damaged.CATMaterial", MaterialsAlone(folder.GetPath()), {}, 1};
+    catalogue.damaged = catalogue.sound;
+    const std::span<std::uint8_t> stream =
+        test::StoredContainer(catalogue.damaged, "CATMaterialCont");
+    ASSERT_GE(stream.size(), 64u);
     std::ranges::fill(stream.subspan(stream.size() / 4, stream.size() / 2), 0xFF);
-    const os::Path damaged = folder / ("Damaged" + document.extension().native());
-    ASSERT_FALSE(os::WriteFile(damaged, bytes));
+    cases.push_back(std::move(catalogue));
+  }
+  const os::Path plate = test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate);
+  Bytes product;
+  ASSERT_FALSE(os::ReadFile(test::WriteProduct(folder / "Set.CATProduct", {{plate}}), product));
+  v5::C5File file;
+  ASSERT_EQ(file.Open(product), 0);
+  // Its structure: nothing of it is read, whether the header that names its release is damaged
+  // too or not.
+  const Bytes structure = file.ReadContainer("CATProdCont");
+  ASSERT_GT(structure.size(), 512u + 64u);
+  for (const std::size_t from : {std::size_t{0}, std::size_t{512}}) {
+    cases.push_back({fmt::format("Structure{}.CATProduct", from), product, product, 1});
+    std::ranges::fill(Within(cases.back().damaged, structure).subspan(from), 0xFF);
+  }
+  // One of its links to other documents: the rest of it is read. The first byte whose change the
+  // reader takes for that damage.
+  cases.push_back({"Link.CATProduct", product, product, 3});
+  const Bytes links = file.ReadStream("CATDocumentProperty");
+  const std::span<std::uint8_t> stored = Within(cases.back().damaged, links);
+  ASSERT_FALSE(stored.empty());
+  bool damaged = false;
+  for (std::size_t i = 0; i < links.size() && !damaged; ++i) {
+    Bytes changed = links;
+    changed[i] ^= 0xFF;
+    const v5::CC5DocProp read(changed);
+    damaged = read.GetStatus() == v5::DocPropStatus::kRead && read.GetRefusedCount() > 0;
+    if (damaged) std::ranges::copy(changed, stored.begin());
+  }
+  ASSERT_TRUE(damaged) << "no change of one byte damages a link alone";
+  // Our writers make no drawings.
+  if (std::filesystem::exists(test::CorpusFolder())) {
+    if (const auto drawing = FirstDrawingInCorpus()) {
+      Case drawn{"Damaged.CATDrawing", {}, {}, 1, *drawing};
+      ASSERT_FALSE(os::ReadFile(*drawing, drawn.sound));
+      drawn.damaged = drawn.sound;
+      const std::span<std::uint8_t> stream = test::StoredContainer(drawn.damaged, "CATDrwCont");
+      ASSERT_GE(stream.size(), 64u);
+      std::ranges::fill(stream.subspan(stream.size() / 4, stream.size() / 2), 0xFF);
+      cases.push_back(std::move(drawn));
+    }
+  }
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    // Sound, it reads whole: the damage alone makes the difference.
+    os::Path sound = each.original;
+    if (sound.empty()) {
+      sound = folder / ("Sound" + os::Path(each.name).extension().native());
+      ASSERT_FALSE(os::WriteFile(sound, each.sound));
+    }
+    const test::RunResult whole = RunQuilmora({"info", sound});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_EQ(whole.err, "");
+    const os::Path damaged = folder / each.name;
+    ASSERT_FALSE(os::WriteFile(damaged, each.damaged));
     const test::RunResult result = RunQuilmora({"info", damaged});
-    EXPECT_NE(result.err, "") << document;
-    EXPECT_TRUE(result.exitCode == 1 || result.exitCode == 3)
-        << document << ": " << result.exitCode << " " << result.err;
+    EXPECT_NE(result.err, "");
+    EXPECT_EQ(result.exitCode, each.exitCode) << result.err;
   }
 }
 
