@@ -210,7 +210,7 @@ class HostSession {
 
 ExitCode Conclude(const host::RunReport& report, const host::Application& application,
                   const TerminalPrompt& prompt, bool& counted) {
-  for (const std::string& line : application.Log()) fmt::print(stderr, "{}\n", line);
+  for (const std::string& line : application.Log()) fmt::print(stderr, "quilmora: {}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
   // A run that ended before it came to its log names none.
   std::error_code ignored;

@@ -289,8 +289,8 @@ int main(int argc, char** argv) try {
   const int signal = quilmora::cli::Interruption();
   if (signal != 0) result = kSignalled + signal;
   // Nothing of ours outlives the run, whatever a library kept for a later translation; nor does
-  // an output folder that a stopped run made and left empty.
-  quilmora::os::RemoveOwnFiles(signal != 0);
+  // an output folder that the run made and left empty, as a full disk leaves it.
+  quilmora::os::RemoveOwnFiles(true);
   if (!quilmora::cli::leavesToExit) return result;
   // Every output is closed by now, and a draft that was not kept is gone with its file. What is
   // left to free goes with the process, a deliberate leak. The exit's handlers do not run, and

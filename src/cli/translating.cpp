@@ -950,6 +950,12 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     plan.push_back({free});
   }
   if (const auto problem = translation::CheckPlannedOutputs(paths, plan, overwrite, batch)) {
+    // What dead runs left there goes all the same, as a run that writes would remove it.
+    std::set<os::Path> folders;
+    for (const translation::PlannedOutput& planned : plan)
+      folders.insert(planned.path.has_parent_path() ? planned.path.parent_path() : ".");
+    for (const os::Path& folder : folders)
+      if (std::filesystem::is_directory(folder, error)) os::RemoveLeftoversOnce(folder);
     Report(problem->path, problem->text);
     if (batch)
       fmt::print(stderr,

@@ -2,6 +2,8 @@
 // text that embeds each body as the transmit text of that body alone.
 #include "host/document_model.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -499,6 +501,14 @@ std::shared_ptr<ModelDoc> ReadDocument(DocumentRegistry& registry,
       return assembly;
     }
     error = "holds a document of an unknown kind";
+  } catch (const json::parse_error& failure) {
+    // The parser's own words name its library, not what a user can do.
+    error =
+        fmt::format("is damaged and cannot be read: its text breaks off or goes wrong at byte {}",
+                    failure.byte);
+  } catch (const json::exception&) {
+    error =
+        "is damaged and cannot be read: a value that it must hold is missing or of another kind";
   } catch (const std::exception& failure) {
     error = std::string("is damaged: ") + failure.what();
   }

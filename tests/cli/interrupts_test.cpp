@@ -520,6 +520,16 @@ TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
   }
   EXPECT_GT(killed, 0) << "no kill left anything to remove";
 
+  // A run refused before it writes removes them as well.
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const os::Path draft = out / "deep" / fmt::format(".quilmora-{}-AbCdEf", dead);
+  test::WriteText(draft, "");
+  test::WriteText(out / "deep" / os::Path(inputs_[0]).filename().replace_extension(".x_t"), "");
+  EXPECT_EQ(test::RunQuilmora({"import", inputs_[0], "-o", out / "deep"}).exitCode, 1);
+  EXPECT_FALSE(fs::exists(draft));
+
   // Under a file size limit, a batch's workers and a run of one input alike: the signal that
   // the limit sends must not end the run before it removes what it began.
   const os::Path one = folder_ / "in" / "deep" / "pins.x_t";
@@ -545,9 +555,9 @@ TEST_F(Interrupts, NoRunLeavesItsOwnFilesBehind) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(OwnFilesIn(out), std::vector<std::string>());
+    // Nor a folder that it made for its outputs.
     std::vector<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(out))
-      if (entry.is_regular_file()) written.push_back(entry.path().filename());
+    for (const auto& entry : fs::recursive_directory_iterator(out)) written.push_back(entry.path());
     EXPECT_EQ(written, std::vector<std::string>());
   }
 }

@@ -516,7 +516,8 @@ TEST_F(DocumentsTest, ADisplayMeshThatCannotBeReadIsRefusedWithItsReason) {
 
 TEST_F(DocumentsTest, ADamagedDocumentIsRefusedWithItsReason) {
   for (const auto& [name, text, reason] :
-       {std::tuple{"empty.SLDPRT", "", "is damaged"},
+       {std::tuple{"empty.SLDPRT", "", "is damaged and cannot be read: its text breaks off"},
+        {"cut.SLDPRT", "{\"format\": \"quilmora host", "breaks off or goes wrong at byte"},
         {"other.SLDPRT", "{\"format\": \"something else\"}", "is not a document of this host"},
         {"body.SLDPRT",
          R"({"format": "quilmora host document", "version": 1, "type": "part", "active": "Default",
@@ -529,6 +530,7 @@ TEST_F(DocumentsTest, ADamagedDocumentIsRefusedWithItsReason) {
     EXPECT_EQ(app_.OpenDoc(folder_ / name, DocumentType::Part, 1, "", errors, warnings), nullptr)
         << name;
     EXPECT_NE(Log().find(reason), std::string::npos) << name << Log();
+    EXPECT_EQ(Log().find("json"), std::string::npos) << name << Log();
   }
 }
 
