@@ -213,10 +213,8 @@ TEST_F(HostRuns, AProductThatCannotBeSavedWholeLeavesNothing) {
     full = import("full");
   }
   EXPECT_EQ(full.exitCode, 1) << full.err;
-  std::vector<os::Path> left;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "full"))
-    if (entry.is_regular_file()) left.push_back(entry.path());
-  EXPECT_EQ(left, std::vector<os::Path>{});
+  // Nor the folder that the run made for it.
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "full"));
 }
 
 // A product that --overwrite cannot put in place whole leaves the earlier one as it was: here the
@@ -298,7 +296,7 @@ TEST_F(HostRuns, AnExportedProductTellsItsLossesAndLeavesNothingWhenItCannotBeSa
     EXPECT_EQ(full.exitCode, 1) << full.err;
     EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
   }
-  EXPECT_EQ(test::ListFolder(folder_ / "full"), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "full"));
   EXPECT_EQ(contents("whole"), before);
 }
 
