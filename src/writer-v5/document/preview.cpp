@@ -64,16 +64,19 @@ std::uint8_t Shade(int channel, double light) {
 class Rasterizer {
  public:
   Rasterizer(int width, int height)
-      : picture_{width, height, {}},
+      : picture_{width, height, Bytes(3 * static_cast<std::size_t>(width) * height)},
         depth_(static_cast<std::size_t>(width) * height, -std::numeric_limits<double>::infinity()) {
-    picture_.rgb.reserve(3 * depth_.size());
-    for (std::size_t i = 0; i < depth_.size(); ++i)
-      for (const int channel :
-           {kPreviewBackground.red, kPreviewBackground.green, kPreviewBackground.blue})
-        picture_.rgb.push_back(static_cast<std::uint8_t>(channel));
+    for (std::size_t at = 0; at < picture_.rgb.size(); at += 3) {
+      picture_.rgb[at] = static_cast<std::uint8_t>(kPreviewBackground.red);
+      picture_.rgb[at + 1] = static_cast<std::uint8_t>(kPreviewBackground.green);
+      picture_.rgb[at + 2] = static_cast<std::uint8_t>(kPreviewBackground.blue);
+    }
   }
 
-  void Fill(const std::array<ScreenCorner, 3>& c, Rgb colour) {
+  // `light(c)` sets the corners' light, once the first pixel is drawn: most triangles of a fine
+  // mesh draw none.
+  template <class Light>
+  void Fill(std::array<ScreenCorner, 3>& c, Rgb colour, const Light& light) {
     const double area = Edge(c[0], c[1], c[2].x, c[2].y);
     if (area == 0) return;
     const auto [left, right] = std::minmax({c[0].x, c[1].x, c[2].x});
@@ -82,9 +85,12 @@ class Rasterizer {
     const int x1 = std::min(picture_.width - 1, static_cast<int>(std::ceil(right)));
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));
     const int y1 = std::min(picture_.height - 1, static_cast<int>(std::ceil(bottom)));
-    for (int y = y0; y <= y1; ++y) {
+    const RowSpans spans(c, area, std::max(picture_.width, picture_.height));
+    const auto [first, last] = spans.Rows(y0, y1);
+    bool isLit = false;
+    for (int y = first; y <= last; ++y) {
       const double py = y + 0.5;
-      const auto [from, to] = RowSpan(c, area, py, x0, x1);
+      const auto [from, to] = spans.Row(py, x0, x1);
       for (int x = from; x <= to; ++x) {
         const double px = x + 0.5;
         // A weight's sign is its edge's against the area's: most pixels tried lie outside, and
@@ -103,6 +109,10 @@ class Rasterizer {
         isOrdered_ = isOrdered_ && !std::isnan(depth);
         if (depth <= depth_[at]) continue;
         depth_[at] = depth;
+        if (!isLit) {
+          light(c);
+          isLit = true;
+        }
         const double light = w0 * c[0].light + w1 * c[1].light + w2 * c[2].light;
         picture_.rgb[3 * at] = Shade(colour.red, light);
         picture_.rgb[3 * at + 1] = Shade(colour.green, light);
@@ -129,28 +139,105 @@ class Rasterizer {
     return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
   }
 
-  // The pixels of the row, within x0 to x1, whose centres may lie inside the triangle: each side's
-  // edge bounds them where it crosses the row, widened by a pixel against rounding, so that the
-  // exact test tries the same pixels that it would pass in the whole box.
-  static std::pair<int, int> RowSpan(const std::array<ScreenCorner, 3>& c, double area, double py,
-                                     int x0, int x1) {
-    constexpr double kSteepest = 1e-9;  // Sides nearer the row's direction bound nothing.
-    double low = x0, high = x1;
-    for (int k = 0; k < 3; ++k) {
-      const ScreenCorner &a = c[k], &b = c[(k + 1) % 3];
-      // Inside where slope * px + offset has the sign of the area.
-      const double slope = -(b.y - a.y), offset = (b.x - a.x) * (py - a.y) + (b.y - a.y) * a.x;
-      if (std::abs(slope) < kSteepest) continue;
-      const double crossing = -offset / slope - 0.5;
-      if ((slope > 0) == (area > 0)) {
-        low = std::max(low, std::floor(crossing) - 1);
-      } else {
-        high = std::min(high, std::ceil(crossing) + 1);
+  // The pixels of a row, within x0 to x1, whose centres may lie inside the triangle, so that the
+  // exact test tries no pixel of the box that it could not pass. Each side bounds them where it
+  // crosses the row, a line in the row's height made once for all rows. Rounding lets the exact
+  // test pass pixels a little outside a side, the more the shorter the triangle's least side, and
+  // their crossing moves the more the nearer the side lies to the row: where that stays within a
+  // thousandth of a pixel, the bounds allow that much, a row takes only the two sides that meet
+  // above or below it, and rows beyond the corners are passed over. Elsewhere every side bounds
+  // every row of the box, widened by a pixel.
+  class RowSpans {
+   public:
+    RowSpans(const std::array<ScreenCorner, 3>& c, double area, int size) {
+      constexpr double kSteepest = 1e-9;  // Sides nearer the row's direction bound nothing.
+      double reach = size, longest = 0, shortest = kInfinity;  // Squared lengths.
+      std::array<double, 3> lengths{};
+      for (int k = 0; k < 3; ++k) {
+        const ScreenCorner &a = c[k], &b = c[(k + 1) % 3];
+        reach = std::max({reach, std::abs(a.x), std::abs(a.y)});
+        lengths[k] = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        longest = std::max(longest, lengths[k]);
+        shortest = std::min(shortest, lengths[k]);
       }
+      // How far outside a side the exact test may pass a pixel, and its crossing stray, at most,
+      // over the side's sine; the ratio of the longest side to the shortest is taken at its most,
+      // half the sum of its square and one.
+      constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+      const double beyond = 2 * reach * kUnit * (16 * (longest / shortest + 1) + 8);
+      isTight_ = shortest > 0 && beyond <= kTight;
+      for (int k = 0; k < 3; ++k) {
+        const ScreenCorner &a = c[k], &b = c[(k + 1) % 3];
+        const double rise = b.y - a.y;
+        if (std::abs(rise) < kSteepest) continue;
+        isTight_ = isTight_ && beyond * beyond * lengths[k] <= kTight * kTight * rise * rise;
+        // The inside lies right of a side that falls where the area is positive.
+        sides_[k] = {a.x - 0.5, a.y, (b.x - a.x) / rise, (rise < 0) == (area > 0), true};
+      }
+      int top = 0, bottom = 0;
+      for (int k = 1; k < 3; ++k) {
+        if (c[k].y < c[top].y) top = k;
+        if (c[k].y >= c[bottom].y) bottom = k;
+      }
+      if (top == bottom) bottom = (top + 1) % 3;
+      top_ = c[top].y;
+      middle_ = c[3 - top - bottom].y;
+      bottom_ = c[bottom].y;
+      // The sides that meet at a corner: the one that leaves it and the one that reaches it.
+      above_ = {top, (top + 2) % 3};
+      below_ = {bottom, (bottom + 2) % 3};
     }
-    return {static_cast<int>(std::min<double>(low, x1 + 1)),
-            static_cast<int>(std::max<double>(high, x0 - 1))};
-  }
+
+    // The rows from y0 to y1 whose centres may lie inside.
+    std::pair<int, int> Rows(int y0, int y1) const {
+      if (!isTight_) return {y0, y1};
+      return {std::max(y0, Ceil(std::clamp(top_ - 0.5 - kTight, y0 - 1.0, y1 + 1.0))),
+              std::min(y1, Floor(std::clamp(bottom_ - 0.5 + kTight, y0 - 1.0, y1 + 1.0)))};
+    }
+
+    std::pair<int, int> Row(double py, int x0, int x1) const {
+      int low = x0, high = x1;
+      const auto bound = [&](const Side& side) {
+        if (!side.isUsed) return;
+        // Held to a few pixels beyond the box, where an integer takes it whole.
+        const double crossing = std::clamp(side.x + side.run * (py - side.y), x0 - 2.0, x1 + 2.0);
+        if (side.isLow) {
+          low = std::max(low, isTight_ ? Ceil(crossing - kTight) : Floor(crossing) - 1);
+        } else {
+          high = std::min(high, isTight_ ? Floor(crossing + kTight) : Ceil(crossing) + 1);
+        }
+      };
+      if (isTight_) {
+        for (const int k : py < middle_ ? above_ : below_) bound(sides_[k]);
+      } else {
+        for (const Side& side : sides_) bound(side);
+      }
+      return {std::min(low, x1 + 1), std::max(high, x0 - 1)};
+    }
+
+   private:
+    static constexpr double kTight = 1e-3;  // Pixels.
+    // Of a value well within an int's range.
+    static int Floor(double value) {
+      const int whole = static_cast<int>(value);
+      return whole - (value < whole);
+    }
+    static int Ceil(double value) {
+      const int whole = static_cast<int>(value);
+      return whole + (whole < value);
+    }
+
+    struct Side {
+      double x = 0, y = 0;  // A corner, less the half pixel to a pixel's centre.
+      double run = 0;       // Across, per pixel down.
+      bool isLow = false;
+      bool isUsed = false;
+    };
+    std::array<Side, 3> sides_{};
+    bool isTight_ = false;
+    double top_ = 0, middle_ = 0, bottom_ = 0;
+    std::array<int, 2> above_{}, below_{};
+  };
 
   Picture picture_;
   std::vector<double> depth_;
@@ -201,12 +288,11 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
       const auto [left, right] = std::minmax({screen[0].x, screen[1].x, screen[2].x});
       const auto [top, bottom] = std::minmax({screen[0].y, screen[1].y, screen[2].y});
       if (holdsNoCentre(left, right, width) || holdsNoCentre(top, bottom, height)) continue;
-      const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
-      for (int i = 0; i < 3; ++i) {
-        screen[i].depth = Dot(p[i], kToViewer);
-        screen[i].light = Light(triangle.normals[i], faceNormal);
-      }
-      raster.Fill(screen, triangle.colour);
+      for (int i = 0; i < 3; ++i) screen[i].depth = Dot(p[i], kToViewer);
+      raster.Fill(screen, triangle.colour, [&](std::array<ScreenCorner, 3>& lit) {
+        const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
+        for (int i = 0; i < 3; ++i) lit[i].light = Light(triangle.normals[i], faceNormal);
+      });
     }
   };
   // Many triangles are drawn in pieces on several threads, each into a picture of its own, and
@@ -223,6 +309,13 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
     const std::size_t used =
         std::clamp<std::size_t>((all.size() + kPieceTriangles - 1) / kPieceTriangles, 1, pieces);
     const std::size_t size = (all.size() + used - 1) / used;
+    // One piece draws over the picture as it would over a picture of its own.
+    if (used == 1) {
+      draw(picture, all);
+      isOrdered = isOrdered && picture.IsOrdered();
+      batch.clear();
+      return;
+    }
     std::vector<std::optional<Rasterizer>> drawn(used);
     ParallelForLong(used, [&](std::size_t piece) {
       const std::size_t first = std::min(piece * size, all.size());

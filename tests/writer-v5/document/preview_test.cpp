@@ -81,6 +81,65 @@ TEST(Preview, TrianglesGivenInPiecesDrawAsTheWholeList) {
   }
 }
 
+// Each pixel whose centre lies inside a triangle shows it, and none whose centre lies outside,
+// however thin or steep the triangle: a row's span of pixels to try may leave out none of them.
+TEST(Preview, ATriangleCoversExactlyThePixelsWhoseCentresLieInside) {
+  const Vec3 right = Normalized(Vec3{-1, 1, 0}), up = Cross(kToViewer, right);
+  // Behind, a rectangle that fills the picture but for its margin of 4 pixels, half a pixel a
+  // unit, fixes where a point falls.
+  constexpr double kScale = 0.5;
+  const double halfWidth = (kPreviewWidth / 2.0 - 4) / kScale;
+  const double halfHeight = (kPreviewHeight / 2.0 - 4) / kScale;
+  const auto world = [&](double x, double y, double depth) {
+    return right * ((x - kPreviewWidth / 2.0) / kScale) +
+           up * ((kPreviewHeight / 2.0 - y) / kScale) + kToViewer * depth;
+  };
+  const std::array<Vec3, 3> facing{kToViewer, kToViewer, kToViewer};
+  const auto frame = [&](double x, double y) {
+    return right * (x * halfWidth) + up * (y * halfHeight) - kToViewer * 50;
+  };
+  const ShadedTriangle back[] = {{{frame(-1, -1), frame(1, -1), frame(1, 1)}, facing, kRed},
+                                 {{frame(-1, -1), frame(1, 1), frame(-1, 1)}, facing, kRed}};
+  using Corners = std::array<Vec2, 3>;
+  const std::vector<Corners> cases = {
+      {Vec2{10.2, 20.3}, Vec2{120.7, 90.1}, Vec2{120.9, 90.6}},         // a long sliver
+      {Vec2{64.3, 6.2}, Vec2{64.9, 100.7}, Vec2{65.1, 100.2}},          // steep
+      {Vec2{5.3, 50.2}, Vec2{125.6, 50.2000001}, Vec2{70.1, 51.4}},     // a side nearly a row
+      {Vec2{5.3, 60.2}, Vec2{125.6, 60.2}, Vec2{70.1, 60.9}},           // a side along a row
+      {Vec2{40.4, 40.4}, Vec2{40.4000000001, 40.4}, Vec2{90.3, 80.6}},  // a side of no length
+      {Vec2{30.45, 30.45}, Vec2{31.1, 30.7}, Vec2{30.6, 31.3}},         // within a pixel or two
+      {Vec2{8.1, 9.2}, Vec2{122.3, 14.8}, Vec2{60.7, 101.9}},           // large
+  };
+  for (const Corners& corners : cases)
+    for (const bool reversed : {false, true}) {
+      std::vector<ShadedTriangle> triangles(std::begin(back), std::end(back));
+      ShadedTriangle triangle{{}, facing, kBlue};
+      for (int k = 0; k < 3; ++k)
+        triangle.corners[k] =
+            world(corners[reversed ? 2 - k : k].x, corners[reversed ? 2 - k : k].y, 0);
+      triangles.push_back(triangle);
+      const Picture picture = RenderShaded(triangles);
+      int wrong = 0;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+          const Vec2 centre{x + 0.5, y + 0.5};
+          // The least distance inside of the three sides; near a side either answer will do.
+          double inside = kInfinity;
+          const double area = Cross(corners[1] - corners[0], corners[2] - corners[0]);
+          for (int k = 0; k < 3; ++k) {
+            const Vec2 a = corners[k], b = corners[(k + 1) % 3];
+            const double length = Length(b - a);
+            inside = std::min(inside, length > 0
+                                          ? Cross(b - a, centre - a) / length * (area > 0 ? 1 : -1)
+                                          : kInfinity);
+          }
+          if (std::abs(inside) < 1e-6) continue;
+          wrong += (picture.At(x, y).blue > picture.At(x, y).red) != (inside > 0);
+        }
+      EXPECT_EQ(wrong, 0) << corners[0].x << " " << corners[0].y << (reversed ? " reversed" : "");
+    }
+}
+
 TEST(Preview, ShadingFollowsTheNormalsAcrossTheTriangle) {
   ShadedTriangle triangle = Facing(10, 0, {250, 250, 250});
   const Vec3 edgeOn = Normalized(Vec3{-1, 1, 0});
