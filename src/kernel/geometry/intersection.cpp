@@ -27,11 +27,13 @@ IntersectionCurve::IntersectionCurve(SurfacePtr first, SurfacePtr second, Chart 
   Parameterise();
   param_ = {{params_.front(), params_.back()}, this->chart.closed, this->chart.closed};
   // Each point is solved for from the chord alone.
-  fit_ = LazyFit(params_, kFitTolerance,
-                 [this](std::size_t chord, std::span<const double> ts, std::optional<Vec2>,
-                        std::span<Vec3> values, std::span<Vec2>) {
-                   for (std::size_t k = 0; k < ts.size(); ++k) values[k] = Solve(chord, ts[k]);
-                 });
+  fit_ = LazyFit(
+      params_, kFitTolerance,
+      [this](std::size_t chord, std::span<const double> ts, std::optional<Vec2>,
+             std::span<Vec3> values, std::span<Vec2>) {
+        for (std::size_t k = 0; k < ts.size(); ++k) values[k] = Solve(chord, ts[k]);
+      },
+      true);
 }
 
 void IntersectionCurve::PlaceNodes() {

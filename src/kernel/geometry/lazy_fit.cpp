@@ -5,10 +5,11 @@
 
 namespace quilmora::kernel {
 
-LazyFit::LazyFit(std::vector<double> breaks, double tolerance, Function function)
+LazyFit::LazyFit(std::vector<double> breaks, double tolerance, Function function, bool pure)
     : breaks_(std::move(breaks)),
       tolerance_(tolerance),
       function_(std::move(function)),
+      pure_(pure),
       pieces_(std::make_unique<Pieces>()) {
   pieces_->spans = std::vector<std::atomic<const Piece*>>(breaks_.size() - 1);
 }
@@ -22,21 +23,36 @@ const LazyFit::Piece* LazyFit::Grow(std::atomic<const Piece*>& slot, std::size_t
   const std::scoped_lock lock(pieces_->lock);
   if (const Piece* made = slot.load(std::memory_order_acquire)) return made;
 
+  Piece& piece = pieces_->made.emplace_back();
+  auto& ts = piece.ts;
+  auto& values = piece.values;
   // The nodes include both ends, so that neighbouring pieces meet.
-  std::array<double, kDegree + 1> ts;
   for (int node = 0; node <= kDegree; ++node)
     ts[node] = range.At((1 + std::cos(kPi * node / kDegree)) / 2);
   // The upper half starts at its parent's first node, the lower at its middle one.
   std::optional<Vec2> start;
   if (parent) start = parent->hints[upper ? 0 : kDegree / 2];
-  std::array<Vec3, kDegree + 1> values;
-  Piece& piece = pieces_->made.emplace_back();
-  function_(span, ts, start, values, piece.hints);
+  // A half's ends are its parent's end and middle; where they are the very same parameters, a pure
+  // function's values there are known, and the inner nodes are asked for alone.
+  const int first = upper ? 0 : kDegree / 2, last = upper ? kDegree / 2 : kDegree;
+  if (pure_ && parent && ts[0] == parent->ts[first] && ts[kDegree] == parent->ts[last]) {
+    values[0] = parent->values[first];
+    values[kDegree] = parent->values[last];
+    piece.hints[0] = parent->hints[first];
+    piece.hints[kDegree] = parent->hints[last];
+    const auto inner = std::span(ts).subspan(1, kDegree - 1);
+    function_(span, inner, start, std::span(values).subspan(1, kDegree - 1),
+              std::span(piece.hints).subspan(1, kDegree - 1));
+    pieces_->evaluations += inner.size();
+  } else {
+    function_(span, ts, start, values, piece.hints);
+    pieces_->evaluations += ts.size();
+  }
 
   for (int node = 0; node <= kDegree; ++node) {
     const double angle = kPi * node / kDegree;
     const double weight = (node % kDegree == 0 ? 1.0 : 2.0) / kDegree;
-    const Vec3 value = values[node] * weight;
+    const Vec3 value = piece.values[node] * weight;
     for (int k = 0; k <= kDegree; ++k)
       piece.coefficients[k] += value * (std::cos(k * angle) * (k % kDegree == 0 ? 0.5 : 1));
   }
@@ -47,6 +63,12 @@ const LazyFit::Piece* LazyFit::Grow(std::atomic<const Piece*>& slot, std::size_t
   piece.halved = piece.error > tolerance_ && !isNoise && depth < kMaxDepth;
   slot.store(&piece, std::memory_order_release);
   return &piece;
+}
+
+std::size_t LazyFit::Evaluations() const {
+  if (!pieces_) return 0;
+  const std::scoped_lock lock(pieces_->lock);
+  return pieces_->evaluations;
 }
 
 CurvePoint LazyFit::Evaluate(double t) const {

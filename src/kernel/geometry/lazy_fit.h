@@ -27,7 +27,12 @@ class LazyFit {
                          std::span<Vec3> values, std::span<Vec2> hints)>;
 
   LazyFit() = default;
-  LazyFit(std::vector<double> breaks, double tolerance, Function function);
+  // `pure`: each value depends on its parameter alone, not on the hint it started from, so a
+  // piece may take the values at the nodes it shares with the piece it halves.
+  LazyFit(std::vector<double> breaks, double tolerance, Function function, bool pure = false);
+
+  // How many values the function has been asked for.
+  std::size_t Evaluations() const;
 
   // Fits the piece that holds `t` on first use. Beyond the breaks it goes straight on.
   CurvePoint Evaluate(double t) const;
@@ -38,6 +43,8 @@ class LazyFit {
   struct Piece {
     std::array<Vec3, kDegree + 1> coefficients;  // Of Chebyshev polynomials.
     std::array<Vec2, kDegree + 1> hints;
+    std::array<double, kDegree + 1> ts;
+    std::array<Vec3, kDegree + 1> values;
     double error = 0;
     bool halved = false;
     mutable std::array<std::atomic<const Piece*>, 2> halves{};
@@ -48,6 +55,7 @@ class LazyFit {
     std::mutex lock;
     std::vector<std::atomic<const Piece*>> spans;
     std::deque<Piece> made;
+    std::size_t evaluations = 0;
   };
 
   const Piece* Grow(std::atomic<const Piece*>& slot, std::size_t span, Interval range, int depth,
@@ -56,6 +64,7 @@ class LazyFit {
   std::vector<double> breaks_;
   double tolerance_ = 0;
   Function function_;
+  bool pure_ = false;
   std::unique_ptr<Pieces> pieces_;
 };
 

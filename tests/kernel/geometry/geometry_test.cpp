@@ -10,6 +10,7 @@
 #include "kernel/geometry/blend.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/intersection.h"
+#include "kernel/geometry/lazy_fit.h"
 #include "kernel/geometry/moved.h"
 #include "kernel/geometry/shared_evaluation.h"
 
@@ -354,6 +355,35 @@ TEST(Geometry, AFitAnswersTheSameWhateverWasAskedBeforeAndOnAnyThread) {
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(found[t], expected) << "thread " << t;
   }
+}
+
+// A halved piece's ends are nodes of the piece it halves: a value that depends on its parameter
+// alone is solved for once, and the fit is the same to the bit.
+TEST(Geometry, AFitOfAPureFunctionAsksOnceForTheNodesThatHalvesShare) {
+  std::size_t asked = 0;
+  const auto wave = [&](std::size_t, std::span<const double> ts, std::optional<Vec2>,
+                        std::span<Vec3> values, std::span<Vec2>) {
+    asked += ts.size();
+    for (std::size_t k = 0; k < ts.size(); ++k)
+      values[k] = {std::sin(40 * ts[k]), std::exp(ts[k]), ts[k] * ts[k]};
+  };
+  const LazyFit pure({0, 0.5, 1}, 1e-10, wave, true), plain({0, 0.5, 1}, 1e-10, wave);
+  constexpr int kSamples = 200;
+  std::size_t askedPure = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = i / double(kSamples);
+    asked = 0;
+    const CurvePoint a = pure.Evaluate(t);
+    askedPure += asked;
+    EXPECT_EQ(a.point, plain.Evaluate(t).point) << t;
+    EXPECT_EQ(a.derivative, plain.Evaluate(t).derivative) << t;
+  }
+  EXPECT_EQ(pure.Evaluations(), askedPure);
+  // Each of the two spans is halved at least twice; every piece but the two first takes 7 values
+  // of 9.
+  const std::size_t pieces = plain.Evaluations() / 9;
+  ASSERT_GT(pieces, 6u);
+  EXPECT_EQ(pure.Evaluations(), 2 * 9 + (pieces - 2) * 7);
 }
 
 }  // namespace
