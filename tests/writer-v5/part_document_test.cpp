@@ -4,6 +4,7 @@
 #include "model-v5/documents/manager.h"
 #include "model-v5/spec/spec_block.h"
 #include "session_test.h"
+#include "writer-v5/api/wire_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/part/part.h"
 
@@ -230,6 +231,56 @@ TEST_P(PartDocument, BodiesNestAndCarryTheirLooks) {
   EXPECT_FALSE(Object(3).IsVisible());
   EXPECT_EQ(file_.ReadContainer("CATSeeBodyCont"), Bytes(GetParam() == 0 ? 16 : 12));
   EXPECT_EQ(v5::CC5StdBlock(file_.ReadContainer("CATStdCont")).GetLayers().back().name, "Seven");
+}
+
+// The table of features with a geometric result is fixed words around their ids, as its readers
+// expect it.
+TEST_P(PartDocument, FeatureModeTableHasItsFixedWords) {
+  const auto words = [](std::initializer_list<std::int32_t> values) {
+    Bytes bytes;
+    for (const std::int32_t value : values)
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> shift));
+    return bytes;
+  };
+  const Bytes kFixed = {0x01, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x01, 0x00,
+                        0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00,
+                        0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00,
+                        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x39, 0x2A, 0x00, 0x00};
+  const std::vector<std::string> points[] = {{}, {"P1", "P2", "P3"}};
+  for (const std::vector<std::string>& names : points) {
+    SCOPED_TRACE(names.size());
+    const std::string path =
+        CreatePart("p" + std::to_string(names.size()) + ".CATPart", GetParam());
+    CQNRPoint3D point;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      ASSERT_GT(point.CreateEntity({static_cast<double>(i), 0, 0}, names[i]), 0);
+    Close();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(path), 0) << file.GetError();
+    const v5::CC5SpecBlock part(file.ReadContainer("CATPrtCont"), v5::SpecContainer::kPart);
+    ASSERT_EQ(part.GetStatus(), v5::SpecReadStatus::kDone) << part.GetError();
+
+    Bytes expected = words({2, 0, 2});
+    if (names.empty()) {
+      expected.resize(40);
+    } else {
+      std::ranges::copy(kFixed, std::back_inserter(expected));
+      std::vector<std::int32_t> tail = {static_cast<std::int32_t>(names.size())};
+      for (const std::string& name : names) {
+        const auto entry = std::ranges::find_if(part.GetEntries(), [&](const CC5SpecObject& e) {
+          return e.GetStringAttribute("MMAlias") == name || e.GetName() == name;
+        });
+        ASSERT_NE(entry, part.GetEntries().end()) << name;
+        tail.push_back(entry->GetId());
+      }
+      tail.push_back(static_cast<std::int32_t>(names.size()));
+      tail.insert(tail.end(), names.size(), 15);
+      for (const std::int32_t word : tail)
+        std::ranges::copy(words({word}), std::back_inserter(expected));
+    }
+    EXPECT_EQ(file.ReadContainer("CATBRepModeContainer"), expected);
+  }
 }
 
 TEST_P(PartDocument, PropertiesParametersAndPublicationsReadBack) {
