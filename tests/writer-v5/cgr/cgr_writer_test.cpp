@@ -758,6 +758,75 @@ TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
   Close();
 }
 
+// Which of a body's visual data calls reach the trace log and the journal. Once on, tracing stays
+// on for the process: so each call runs in one of its own.
+TEST(CgrThroughApiDeathTest, VisualDataIsTracedAndJournalledAsTheDocumentDecides) {
+  enum class Document { kPart, kEarlyBodyList, kRepCollection };
+  BodyVisualData indexed = Strip(7);
+  indexed.edges.push_back({.indices = {0, 1}});
+  BodyVisualData faceless = Strip(7);
+  faceless.faces.clear();
+  const struct {
+    const char* what;
+    Document document;
+    bool solid;
+    BodyVisualData body;
+    int result;
+    bool traced, journalled;
+  } cases[] = {
+      {"a part's solid", Document::kPart, true, Strip(7), status::kRefused, true, true},
+      {"a part's sheet", Document::kPart, false, Strip(7), status::kRefused, true, true},
+      // The journal has nothing to write without faces.
+      {"a part's sheet without faces", Document::kPart, false, faceless, status::kRefused, true,
+       false},
+      {"indexed edges too early", Document::kEarlyBodyList, true, indexed,
+       status::kIndexedEdgesTooEarly, false, false},
+      {"a solid of a collection", Document::kRepCollection, true, Strip(7),
+       status::kRepCollectionMode, false, false},
+      {"a sheet of a collection", Document::kRepCollection, false, Strip(7),
+       status::kRepCollectionMode, false, true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    const os::TemporaryFolder folder;
+    const os::Path journal = folder / "calls.xml";
+    const auto call = [&] {
+      setenv("TVX_PLENTAWX_LOGFILE", "TRUE", 1);
+      setenv("TVX_PLENTAWX_LOGFILE_PATH", folder.GetPath().c_str(), 1);
+      std::optional<test::TestPart> part;
+      if (row.document == Document::kPart) {
+        part.emplace(9);
+      } else {
+        CCatiaV5Session::InitializeV5Session();
+        CCatV5Module::InitializeCGR(row.document == Document::kEarlyBodyList ? 3 : 9,
+                                    row.document == Document::kEarlyBodyList);
+        CCatV5Module::CreateV5File((folder / "calls.cgr").string());
+      }
+      CCatV5Module::EnableXmlJournal(journal.string());
+      const int result = row.solid ? CQNRSolidBody().SetVisualData(row.body)
+                                   : CQNRSheetBody().SetVisualData(row.body);
+      std::fprintf(stderr, "result %d\n", result);
+      if (!part) CCatV5Module::CloseV5File(kCurrentDocument);
+      part.reset();
+      CCatiaV5Session::TerminateV5Session();
+      std::_Exit(0);
+    };
+    ASSERT_EXIT(call(), testing::ExitedWithCode(0), "result " + std::to_string(row.result) + "\n");
+
+    const std::string log = test::ReadText(folder / "TVX_PLENTAWX_LOGFILE.log");
+    const std::string traced = std::string(row.solid ? "CQNRSolidBody" : "CQNRSheetBody") +
+                               "::SetVisualData\nReturn: " + std::to_string(row.result) + "\n";
+    EXPECT_EQ(log.find(traced) != std::string::npos, row.traced) << log;
+    EXPECT_EQ(log.find("::SetVisualData") != std::string::npos, row.traced) << log;
+    const std::string calls =
+        std::filesystem::exists(journal) ? test::ReadText(journal) : std::string();
+    const std::string journalled =
+        "Type = \"QNRBodyTess\">\n<EID>" + std::to_string(row.result) + "</EID>";
+    EXPECT_EQ(calls.find(journalled) != std::string::npos, row.journalled) << calls;
+    EXPECT_EQ(calls.find("QNRBodyTess") != std::string::npos, row.journalled) << calls;
+  }
+}
+
 // A rep's name is looked up only for a rep of a part's mesh that has an id; a look-up that throws
 // answers nothing and leaves the library state that says so.
 TEST(CgrRepNames, ALookUpThatThrowsIsNoAnswer) {
