@@ -203,8 +203,11 @@ std::optional<FaceFacets> FaceMeshAlone(const Face* face, const IMeshTools_Param
         scaled.DeflectionInterior *= scale;
         scaled.MinSize *= scale;
         if (own <= std::chrono::nanoseconds::zero()) return std::nullopt;
-        // Alone, at steps of its own, a face keeps the angle asked for.
-        const MeshedApart meshed = MeshApart(made, scaled, 0, own);
+        // Alone, at steps of its own, a face keeps the angle asked for. The finer step, which may
+        // cost a sound small face a second, is bounded by the call's time alone: a face's own
+        // allowance is one that a loaded machine stretches such a face past.
+        const MeshedApart meshed =
+            MeshApart(made, scaled, 0, own, {}, scale < 1 ? FaceTime::kCall : FaceTime::kOwn);
         own -= meshed.spent;
         left -= meshed.spent;
         if (meshed.outcome == MeshedApart::kRanOut) {

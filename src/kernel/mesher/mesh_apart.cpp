@@ -197,8 +197,13 @@ bool WriteAll(int fd, std::span<const char> bytes);
 // and the child ends at once, since the mesher cannot be stopped within a face.
 class FaceWatch {
  public:
-  FaceWatch(const Parts& parts, std::span<const int> skipped, int socket)
+  FaceWatch(const Parts& parts, std::span<const int> skipped, bool timed, int socket)
       : parts_(parts), skipped_(skipped.begin(), skipped.end()), socket_(socket) {
+    if (!timed) return;
+    // A fault for tests alone: each face's time counted this many times over, as a loaded machine
+    // stretches it.
+    if (const char* times = std::getenv("QUILMORA_TEST_FAULT_FACE_TIME_TIMES"))
+      stretch_ = std::max(1, std::atoi(times));
     try {
       thread_ = std::thread(&FaceWatch::Run, this);
     } catch (const std::system_error&) {  // No thread to be had: the parent's bound holds.
@@ -242,7 +247,7 @@ class FaceWatch {
     while (!done_) {
       changed_.wait_for(hold, std::chrono::milliseconds(kLookEveryMs));
       for (const auto& [face, running] : running_)
-        if (ClockTime(running.clock) - running.start > running.allowed) Report(face);
+        if ((ClockTime(running.clock) - running.start) * stretch_ > running.allowed) Report(face);
     }
   }
 
@@ -263,6 +268,7 @@ class FaceWatch {
   std::condition_variable changed_;
   std::unordered_map<int, Running> running_;
   bool done_ = false;
+  int stretch_ = 1;
   std::thread thread_;
 };
 
@@ -356,12 +362,13 @@ class TimedAlgos final : public IMeshTools_MeshAlgoFactory {
 // In the child: the mesh, and what it made. Only polygons without a place of their own are sent,
 // as are all that the mesher makes on our shapes. The faces `skipped` are left without a mesh.
 std::vector<char> MeshHere(const TopoDS_Shape& shape, IMeshTools_Parameters parameters,
-                           double angleSize, std::span<const int> skipped, int socket) {
+                           double angleSize, std::span<const int> skipped, bool facesTimed,
+                           int socket) {
   const Parts parts(shape);
   if (parts.faces.Extent() < kFacesForThreads || QM_ThreadsAllowed() == 1)
     parameters.InParallel = false;
   {
-    FaceWatch watch(parts, skipped, socket);
+    FaceWatch watch(parts, skipped, facesTimed, socket);
     MeshShape(shape, parameters, new TimedAlgos(SizedAlgos(parameters.MeshAlgo, angleSize), watch));
   }
   Out out;
@@ -503,14 +510,16 @@ int ServeMeshes(int fd) {
     Length length = 0;
     IMeshTools_Parameters parameters;
     double angleSize = 0;
+    bool facesTimed = true;
     int skippedCount = 0;
     if (!ReadAll(fd, &length, sizeof length)) return 0;
-    if (length < sizeof parameters + sizeof angleSize + sizeof skippedCount ||
+    if (length < sizeof parameters + sizeof angleSize + sizeof facesTimed + sizeof skippedCount ||
         !ReadAll(fd, &parameters, sizeof parameters) ||
         !ReadAll(fd, &angleSize, sizeof angleSize) ||
+        !ReadAll(fd, &facesTimed, sizeof facesTimed) ||
         !ReadAll(fd, &skippedCount, sizeof skippedCount))
       return 1;
-    length -= sizeof parameters + sizeof angleSize + sizeof skippedCount;
+    length -= sizeof parameters + sizeof angleSize + sizeof facesTimed + sizeof skippedCount;
     if (skippedCount < 0 || static_cast<Length>(skippedCount) > length / sizeof(int)) return 1;
     std::vector<int> skipped(static_cast<std::size_t>(skippedCount));
     if (!ReadAll(fd, skipped.data(), skipped.size() * sizeof(int))) return 1;
@@ -528,7 +537,7 @@ int ServeMeshes(int fd) {
       std::istringstream stream(std::move(shapeBytes));
       TopoDS_Shape shape;
       BinTools::Read(shape, stream);
-      mesh = MeshHere(shape, parameters, angleSize, skipped, fd);
+      mesh = MeshHere(shape, parameters, angleSize, skipped, facesTimed, fd);
       answered = Answered::kMeshed;
     } catch (...) {  // Of either library: the parent treats it as the mesher's failure.
       mesh.clear();
@@ -860,21 +869,22 @@ struct Lease {
   ~Lease() { Lasting<Children>().Give(std::move(child)); }
 };
 
-// The shape as the child reads it, after the length of all, the parameters, the angle's size and
-// the faces left without a mesh.
+// The shape as the child reads it, after the length of all, the parameters, the angle's size,
+// whether each face is timed, and the faces left without a mesh.
 std::string Request(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
-                    double angleSize, std::span<const int> skipped) {
+                    double angleSize, bool facesTimed, std::span<const int> skipped) {
   std::ostringstream shapeBytes;
   BinTools::Write(shape, shapeBytes, false, false, BinTools_FormatVersion_CURRENT);
   const std::string_view bytes = shapeBytes.view();
   const int count = static_cast<int>(skipped.size());
-  const Length length =
-      sizeof parameters + sizeof angleSize + sizeof count + skipped.size_bytes() + bytes.size();
+  const Length length = sizeof parameters + sizeof angleSize + sizeof facesTimed + sizeof count +
+                        skipped.size_bytes() + bytes.size();
   std::string request;
   request.reserve(sizeof length + length);
   request.append(reinterpret_cast<const char*>(&length), sizeof length);
   request.append(reinterpret_cast<const char*>(&parameters), sizeof parameters);
   request.append(reinterpret_cast<const char*>(&angleSize), sizeof angleSize);
+  request.append(reinterpret_cast<const char*>(&facesTimed), sizeof facesTimed);
   request.append(reinterpret_cast<const char*>(&count), sizeof count);
   request.append(reinterpret_cast<const char*>(skipped.data()), skipped.size_bytes());
   request.append(bytes);
@@ -896,7 +906,7 @@ MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& 
 
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       double angleSize, std::chrono::nanoseconds allowed,
-                      std::span<const int> skipped) {
+                      std::span<const int> skipped, FaceTime faceTime) {
   // Where the host lets children be reaped unasked, no child's end can be told from its failure.
   struct sigaction children {};
   if (sigaction(SIGCHLD, nullptr, &children) == 0 &&
@@ -904,7 +914,7 @@ MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     return MeshInPlace(shape, parameters, angleSize);
   std::string request;
   try {
-    request = Request(shape, parameters, angleSize, skipped);
+    request = Request(shape, parameters, angleSize, faceTime == FaceTime::kOwn, skipped);
   } catch (...) {  // Of either library: a shape that cannot be written is not meshed.
     return {MeshedApart::kFailed, {}};
   }

@@ -25,11 +25,14 @@ struct MeshedApart {
 // less for a small shape, or if it stalls; the shape then has no new triangles, and the next call
 // makes another child. So is a child one of whose faces has spent its own allowance alone; that
 // face is named in the outcome. The faces `skipped`, so named before, are left without a mesh.
+// With FaceTime::kCall the faces have no allowance of their own: the call's, and a small shape's
+// smaller one, bound the mesh.
 // Callers on several threads at once are given children of their own, up to a few. Where no child
 // can be made, the mesh is made here, without a bound.
+enum class FaceTime : std::uint8_t { kOwn, kCall };
 MeshedApart MeshApart(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
                       double angleSize, std::chrono::nanoseconds allowed,
-                      std::span<const int> skipped = {});
+                      std::span<const int> skipped = {}, FaceTime faceTime = FaceTime::kOwn);
 
 // The same here, without a bound; `spent` is the calling thread's time.
 MeshedApart MeshInPlace(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,

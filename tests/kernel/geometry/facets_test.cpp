@@ -832,6 +832,23 @@ BodyFacets MeshedWithFault(const Body& body, const char* fault, const char* valu
   return facets;
 }
 
+// A loaded machine stretches each face's processor time: the round's finer step alone, past its
+// face's allowance counted so, is still Open CASCADE's mesh, not our own one across the bend.
+TEST(Facets, ARoundMeshedAloneAtAFinerStepIsNotGivenUpUnderLoad) {
+  constexpr double kBend = 0.05, kRadius = 1e-4, kChord = 3.6e-4, kAngle = 0.2;
+  Store store;
+  const Face* round = QuarterTorusSheet(store, kBend, kRadius);
+  const auto endChildren = MesherEntry<EndMeshingChildrenFunction>(kEndMeshingChildrenEntry);
+  endChildren();
+  setenv("QUILMORA_TEST_FAULT_FACE_TIME_TIMES", "4", 1);
+  const BodyFacets facets = Mesh(*BodyOf(round), kChord, kAngle);
+  unsetenv("QUILMORA_TEST_FAULT_FACE_TIME_TIMES");
+  endChildren();
+  EXPECT_TRUE(facets.failed.empty());
+  ASSERT_EQ(facets.faces.size(), 1u);
+  EXPECT_LT(LargestTurn(facets.faces.front()), 2 * kAngle);
+}
+
 // A child that ends as it meshes, as one killed by a user or the system, has its shape meshed again
 // by a new one: the mesh is the one that nothing stopped, not a lesser one made without the child.
 TEST(Facets, AChildThatEndsAsItMeshesHasItsShapeMeshedAgain) {
