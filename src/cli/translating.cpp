@@ -777,7 +777,7 @@ class Jobs {
 os::Path OutsideOwnNames(const os::Path& relative) {
   os::Path outside;
   for (const os::Path& name : relative) {
-    outside /= os::BeginsAsOwnName(name.native()) ? os::Path("_" + name.native()) : name;
+    outside /= os::OutsideOwnName(name.native());
   }
   return outside;
 }

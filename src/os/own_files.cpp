@@ -441,4 +441,8 @@ bool BeginsAsOwnName(std::string_view name) {
   return EqualsIgnoringCase(name.substr(0, std::min(name.size(), kOwnPrefix.size())), kOwnPrefix);
 }
 
+std::string OutsideOwnName(std::string_view name) {
+  return BeginsAsOwnName(name) ? "_" + std::string(name) : std::string(name);
+}
+
 }  // namespace quilmora::os

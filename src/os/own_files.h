@@ -1,6 +1,7 @@
 // own_files.h: the hidden files and folders that a run puts among the user's files, which it
 // removes however it ends, and which a later run removes if it could not.
 #pragma once
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,9 @@ inline constexpr std::string_view kOwnPrefix = ".quilmora-";
 
 // Whether `name` begins with kOwnPrefix in any letter case, as Windows compares names.
 bool BeginsAsOwnName(std::string_view name);
+// `name` with a "_" before it where it begins so, which keeps a name from a model or an input
+// out of the program's own.
+std::string OutsideOwnName(std::string_view name);
 
 enum class OwnKind : unsigned char {
   kFile,        // A draft or a reservation.

@@ -121,6 +121,56 @@ TEST(Names, AnInputsFileNameIsNeverOneOfOurs) {
   ASSERT_EQ(back.exitCode, 0) << back.err;
   EXPECT_TRUE(fs::exists(folder / "hout" / "_.quilmora-reserved-z.CATPart")) << back.err;
   EXPECT_NE(back.err.find("is the program's own"), std::string::npos) << back.err;
+
+  // A batch gives each document a folder and a file of its input's name, from the command line
+  // or from a list; a name that the list gives is the user's, and refused.
+  const os::Path draftPart = folder / ".Quilmora-88888-AbCdEf.sldprt";
+  std::filesystem::copy_file(part, draftPart);
+  test::WriteText(folder / "list.w2c",
+                  fmt::format("[File Count]\nCount=2\n[Input File List]\nFile1={}\nFile2={}\n"
+                              "[Output File List]\nFile2={}\n",
+                              draftPart.native(), part.native(),
+                              (folder / "lout" / ".quilmora-reserved-w.CATPart").native()));
+  const struct {
+    const char* name;
+    std::vector<os::Path> inputs;
+    int exitCode;
+    std::vector<std::string> written;
+  } batches[] = {
+      {"batch",
+       {folder / ".quilmora-reserved-z.sldprt", draftPart},
+       0,
+       {"_.Quilmora-88888-AbCdEf/_.Quilmora-88888-AbCdEf.CATPart",
+        "_.quilmora-reserved-z/_.quilmora-reserved-z.CATPart"}},
+      {"list",
+       {folder / "list.w2c"},
+       1,
+       {"_.Quilmora-88888-AbCdEf/_.Quilmora-88888-AbCdEf.CATPart"}},
+  };
+  for (const auto& batch : batches) {
+    SCOPED_TRACE(batch.name);
+    const os::Path into = folder / batch.name;
+    std::vector<std::string> arguments{"host", "export"};
+    for (const os::Path& input : batch.inputs) arguments.push_back(input.native());
+    const os::Path log = folder / (std::string(batch.name) + ".log");
+    for (const char* argument :
+         {"-o", into.c_str(), "--log", log.c_str(), "--log-format", "text", "--answer", "no"})
+      arguments.push_back(argument);
+    const test::RunResult run = test::RunQuilmora(arguments);
+    EXPECT_EQ(run.exitCode, batch.exitCode) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(into))
+      if (entry.is_regular_file())
+        written.push_back(entry.path().lexically_relative(into).native());
+    std::ranges::sort(written);
+    EXPECT_EQ(written, batch.written) << run.err;
+    EXPECT_NE(run.err.find("\".Quilmora-88888-AbCdEf\" is written as " +
+                           (into / batch.written[0]).native()),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(test::ReadText(log).find("is the program's own"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(folder / "lout"));
 }
 
 // The host's documents take no "@": each component's changed name is said, with its file.

@@ -75,6 +75,12 @@ std::string ChangedNameNote(std::string_view name, const os::Path& file) {
       name, file.filename().native(), os::kOwnPrefix);
 }
 
+std::string OwnNameNote(std::string_view name, const os::Path& file) {
+  return fmt::format(
+      "The name \"{}\" is written as {}: a name that begins with \"{}\" is the program's own", name,
+      file.native(), os::kOwnPrefix);
+}
+
 std::string ReplaceNonAscii(std::string_view text) {
   std::string ascii;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -29,6 +29,8 @@ std::string FileBaseName(const os::Path& path);
 std::string OwnComponentName(const host::Component& component);
 // What a user who looks for the document `name` is told of its file.
 std::string ChangedNameNote(std::string_view name, const os::Path& file);
+// Says that an input's name, which begins as the program's own names do, is written as `file`.
+std::string OwnNameNote(std::string_view name, const os::Path& file);
 // Every character of code 128 or more becomes one "_", as V5 names take only ASCII here.
 std::string ReplaceNonAscii(std::string_view text);
 

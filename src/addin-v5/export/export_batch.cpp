@@ -2,6 +2,7 @@
 // of its own.
 #include <fmt/format.h>
 
+#include "addin-v5/export/assembly_walk.h"
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
 #include "addin-v5/shell/utilities.h"
@@ -110,6 +111,17 @@ void ExportRun::ExportBatchRow(const BatchRow& row, bool several) {
   state.targetKind = product ? 2 : 1;
   // The extension and the folder's number may have made it too long.
   if (!FitsRecord(output)) return BatchFileRow(kTooLong);
+  // A name that the list gives is the user's, which a later run would remove.
+  if (os::BeginsAsOwnName(output.filename().native()))
+    return BatchFileRow(
+        fmt::format("The output {} begins with \"{}\", as the program's own names do, which "
+                    "a later run would remove. Choose another name.",
+                    output.native(), os::kOwnPrefix));
+  if (const std::string stem = input.stem().native();
+      os::BeginsAsOwnName(stem) && output.stem() == os::OutsideOwnName(stem)) {
+    report_.notes.push_back({input, OwnNameNote(stem, output)});
+    LogRow(report_.notes.back().text);
+  }
   // Noted, so that a run that a signal ends removes it if it stays empty.
   ignored = os::MakeFolders(output.parent_path());
   FinishRun(ExportDocument(*document.Get(), output, product), output);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "addin-v5/export/assembly_walk.h"
 #include "addin-v5/export/export_run.h"
 #include "addin-v5/export/export_steps.h"
 #include "addin-v5/export/product_writer.h"
@@ -13,6 +14,7 @@
 #include "common/scope_exit.h"
 #include "common/text.h"
 #include "os/library.h"
+#include "os/own_files.h"
 #include "translation/output_names.h"
 #include "writer-v5/document/release.h"
 
@@ -159,8 +161,10 @@ std::optional<host::RunReport> Request::ReadRows() {
   const os::Path folder = request_.output.empty() ? os::UserDataFolder() : request_.output;
   // A V5 row whose folder exists goes to a numbered sibling of it, so each document gets a
   // folder of its own inside the one named, and is numbered there and not beside it.
+  // A later run would remove or wait for a name of the program's own.
   const auto ownFolder = [&](const os::Path& input) {
-    return target_ == Target::kV4 ? folder / input.stem() : folder / input.stem() / input.stem();
+    const os::Path stem = os::OutsideOwnName(input.stem().native());
+    return target_ == Target::kV4 ? folder / stem : folder / stem / stem;
   };
   if (inputs.size() == 1 && EqualsIgnoringCase(inputs[0].extension().string(), ".w2c")) {
     batch_ = true;
@@ -187,6 +191,10 @@ host::RunReport Request::Batch() {
     if (auto refused = RefuseUnsafe({{log, true}})) return *refused;
     host::RunReport report = ExportToCatiaV4(sw_, prompt_, settings_, rows_, {}, log, true);
     for (const BatchRow& row : rows_) {
+      if (const std::string stem = row.input.stem().native();
+          os::BeginsAsOwnName(stem) && row.output.filename() == os::OutsideOwnName(stem))
+        report.notes.push_back(
+            {row.input, OwnNameNote(stem, V4BatchOutputPath(row.output, settings_.fileKind))});
       const std::optional<host::DocumentType> type = DocumentTypeOf(row.input);
       if (!type ||
           std::ranges::find(report.outputs, V4BatchOutputPath(row.output, settings_.fileKind)) ==
@@ -230,7 +238,8 @@ host::RunReport Request::Single() {
   const std::string stem = document->GetPathName().empty()
                                ? document->GetTitle()
                                : os::Path(document->GetPathName()).stem().string();
-  const os::Path output = request_.output.empty() ? os::UserDataFolder() / stem : request_.output;
+  const os::Path output =
+      request_.output.empty() ? os::UserDataFolder() / os::OutsideOwnName(stem) : request_.output;
   if (target_ == Target::kV4) return SingleToV4(*document, output);
   const os::Path documentFolder = document->GetPathName().empty()
                                       ? os::Path()
@@ -246,7 +255,10 @@ host::RunReport Request::Single() {
                         {log, true}}))
     return *refused;
   ExportRun run(sw_, prompt_, settings_);
-  return WithLog(run.Single(*document, output, log));
+  host::RunReport report = WithLog(run.Single(*document, output, log));
+  if (request_.output.empty() && os::BeginsAsOwnName(stem))
+    report.notes.push_back({document->GetPathName(), OwnNameNote(stem, output)});
+  return report;
 }
 
 host::RunReport Request::SingleToV4(host::ModelDoc& document, os::Path output) {

@@ -80,8 +80,7 @@ class StatusLine final : public ServerEvents {
 // A document's folder and files take its input's name, unless a later run would take that name
 // for one of the program's own.
 os::Path Stem(const os::Path& path) {
-  const std::string stem = path.filename().replace_extension().native();
-  return os::BeginsAsOwnName(stem) ? "_" + stem : stem;
+  return os::OutsideOwnName(path.filename().replace_extension().native());
 }
 
 void RemoveIfEmpty(const os::Path& folder) {
