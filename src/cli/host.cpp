@@ -208,13 +208,31 @@ class HostSession {
   host::LoadedAddin* addin_ = nullptr;
 };
 
+// When a file was last written; none where there is no file.
+std::optional<std::filesystem::file_time_type> LastWritten(const os::Path& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+// The file that --log names, as it stood before the run.
+struct LogBefore {
+  os::Path path;
+  std::optional<std::filesystem::file_time_type> time;
+};
+
+LogBefore LogBeforeRun(const HostRequest& request) {
+  return {request.log, request.log.empty() ? std::nullopt : LastWritten(request.log)};
+}
+
 ExitCode Conclude(const host::RunReport& report, const host::Application& application,
-                  const TerminalPrompt& prompt, bool& counted) {
+                  const TerminalPrompt& prompt, const LogBefore& before, bool& counted) {
   for (const std::string& line : application.Log()) fmt::print(stderr, "quilmora: {}\n", line);
   for (const os::Path& output : report.outputs) fmt::print("{}\n", output.native());
-  // A run that ended before it came to its log names none.
-  std::error_code ignored;
-  const bool logged = !report.log.empty() && std::filesystem::exists(report.log, ignored);
+  // A run that ended before it came to its log names none, nor an older file of the log's name.
+  const bool logged = !report.log.empty() && LastWritten(report.log) &&
+                      !(report.log == before.path && LastWritten(report.log) == before.time);
   if (logged) fmt::print(stderr, "The log is {}\n", report.log.native());
   // A batch that took its documents says how many it translated, and its log why not the others.
   counted = report.error.empty() && report.translated < report.taken && report.notStarted == 0;
@@ -249,10 +267,10 @@ bool PrepareLastLine(const HostRequest& request) {
 }
 
 ExitCode Finish(const host::RunReport& report, const host::Application& application,
-                const TerminalPrompt& prompt) {
+                const TerminalPrompt& prompt, const LogBefore& before) {
   IgnoreLateSignals();
   bool counted = false;
-  const ExitCode code = Conclude(report, application, prompt, counted);
+  const ExitCode code = Conclude(report, application, prompt, before, counted);
   // A stopped run's last line says how much of it was finished, whether or not it failed.
   if (Interruption() && !counted)
     fmt::print(stderr, "{} of {} documents were translated\n", report.translated,
@@ -278,8 +296,15 @@ bool InputsExist(const HostRequest& request) {
 
 }  // namespace
 
+// Paths that the user names may not take one of the program's own names.
+bool RefusedAsOwnNames(const HostRequest& request) {
+  return RefusedAsOwnName(request.output, "-o") || RefusedAsOwnName(request.log, "--log");
+}
+
 ExitCode RunHostImport(const HostRequest& request) {
   if (!InputsExist(request)) return ExitCode::kFailed;
+  if (RefusedAsOwnNames(request)) return ExitCode::kUsage;
+  const LogBefore logBefore = LogBeforeRun(request);
   // As `quilmora import`: curves and points only when asked for, the outputs in the current
   // folder unless -o names another. A --set of Wires still has the last word.
   host::SettingValues settings{{"Wires", request.curves ? "1" : "0"}};
@@ -310,7 +335,7 @@ ExitCode RunHostImport(const HostRequest& request) {
   const host::RunReport report =
       session.Runs().Import(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
-  return Finish(report, session.Application(), session.Prompt());
+  return Finish(report, session.Application(), session.Prompt(), logBefore);
 }
 
 ExitCode RunHostExport(const HostRequest& request) {
@@ -338,7 +363,8 @@ ExitCode RunHostExport(const HostRequest& request) {
     Report(request.output, "with several inputs, or a list, the output must be a folder");
     return ExitCode::kUsage;
   }
-  if (!intoFolder && RefusedAsOwnName(request.output)) return ExitCode::kUsage;
+  if (RefusedAsOwnNames(request)) return ExitCode::kUsage;
+  const LogBefore logBefore = LogBeforeRun(request);
   const os::Path folder = request.output.empty() ? std::filesystem::current_path() : request.output;
   os::Path output = intoFolder ? folder : request.output;
   if (intoFolder && !batch && request.inputs.size() == 1) {
@@ -388,7 +414,7 @@ ExitCode RunHostExport(const HostRequest& request) {
   const host::RunReport report =
       session.Runs().Export(session.Application(), run, session.Prompt(), session.Progress());
   session.Progress().Finish();
-  return Finish(report, session.Application(), session.Prompt());
+  return Finish(report, session.Application(), session.Prompt(), logBefore);
 }
 
 ExitCode RunHostWindow(const HostRequest& request) {

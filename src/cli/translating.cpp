@@ -782,11 +782,15 @@ os::Path OutsideOwnNames(const os::Path& relative) {
   return outside;
 }
 
-bool RefusedAsOwnName(const os::Path& output) {
-  if (OutsideOwnNames(output.filename()) == output.filename()) return false;
-  Report(output, fmt::format("a name that begins with \"{}\" is the program's own, which a later "
-                             "run would remove. Choose another name with -o",
-                             os::kOwnPrefix));
+bool RefusedAsOwnName(const os::Path& named, std::string_view option) {
+  // A folder on the way counts as much as the file: a later run in the folder above would take
+  // it for a dead run's and remove it with all it holds.
+  const auto own = std::ranges::find_if(
+      named, [](const os::Path& part) { return os::BeginsAsOwnName(part.native()); });
+  if (own == named.end()) return false;
+  Report(named, fmt::format("\"{}\" is a name that begins with \"{}\", which is the program's own, "
+                            "and a later run would remove it. Choose another name with {}",
+                            own->native(), os::kOwnPrefix, option));
   return true;
 }
 
@@ -876,12 +880,12 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
   // A name without an extension that does not exist yet is a folder to make.
   const bool intoFolder = output.empty() || std::filesystem::is_directory(output, error) ||
                           (!std::filesystem::exists(output, error) && !output.has_extension());
+  if (RefusedAsOwnName(output, "-o")) return ExitCode::kUsage;
   if (!intoFolder) {
     if (batch) {
       Report(output, "with several inputs, or a folder, the output must be a folder");
       return ExitCode::kUsage;
     }
-    if (RefusedAsOwnName(output)) return ExitCode::kUsage;
     const auto isItsExtension = [&](std::string_view extension) {
       return EqualsIgnoringCase(output.extension().native(), extension);
     };

@@ -63,8 +63,9 @@ bool HoldNewName(os::NameReservation& reservation, const os::Path& output, bool 
 // case) given a "_" before it, so that no run takes an output for its own draft or reservation.
 os::Path OutsideOwnNames(const os::Path& relative);
 
-// Reports an output that the user named as one of the program's own, and gives true.
-bool RefusedAsOwnName(const os::Path& output);
+// Reports a path that the user named, through `option`, where the path or a folder on it has one
+// of the program's own names, and gives true.
+bool RefusedAsOwnName(const os::Path& named, std::string_view option);
 
 // Runs `translate`, which returns a TVX_Result, and reports its outcome and its losses. `explain`
 // words the failures that are particular to the library, and gives nothing for the others. The

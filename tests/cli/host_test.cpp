@@ -821,6 +821,19 @@ TEST_F(HostRuns, ADocumentThatCannotBeReadLeavesNoFolderAndPointsAtNoUnwrittenLo
     EXPECT_EQ(run.err.find("the log says"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "parts")) << run.err;
+
+  // An older file of the log's name is not this run's log.
+  const os::Path older = folder_ / "older.html";
+  test::WriteText(older, "an earlier run's log");
+  std::filesystem::last_write_time(
+      older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  const test::RunResult again = RunQuilmora(
+      {"host", "import", part, "-o", folder_ / "parts", "--answer", "no", "--log", older});
+  EXPECT_EQ(again.exitCode, 1);
+  if (test::ReadText(older) == "an earlier run's log") {
+    EXPECT_EQ(again.err.find("The log is"), std::string::npos) << again.err;
+    EXPECT_EQ(again.err.find("the log says"), std::string::npos) << again.err;
+  }
 }
 
 TEST(HostCommand, TheWindowNeedsADisplay) {

@@ -103,6 +103,18 @@ TEST(Names, AnInputsFileNameIsNeverOneOfOurs) {
   EXPECT_EQ(named.exitCode, 2) << named.err;
   EXPECT_NE(named.err.find("is the program's own"), std::string::npos) << named.err;
   EXPECT_EQ(test::ListFolder(out).size(), 3U);
+  // So is a folder of such a name on the way to the output, or a log.
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"import", out / "y.CATPart", "-o", out / ".quilmora-99999-AbCdEf"},
+        {"export", folder / "y.x_t", "-o", out / ".quilmora-2-x" / "y.CATPart"},
+        {"host", "import", out / "y.CATPart", "-o", out / "h", "--answer", "no", "--log",
+         out / ".quilmora-99998-AbCdEf"}}) {
+    SCOPED_TRACE(words.back());
+    const test::RunResult refused = test::RunQuilmora(words);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("is the program's own"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(test::ListFolder(out).size(), 3U);
 
   // The host's runs name their documents so too.
   const os::Path hostInput = folder / ".quilmora-77777-Gh.CATPart";
