@@ -136,8 +136,7 @@ std::string SafeFileName(std::string_view name) {
   if (safe.find_first_not_of('.') == safe.npos) return "_" + safe;
   // Names that begin so are the program's own drafts, reservations and private folders, which a
   // later run would remove or wait for (own_files.h); any letter case, for Windows' sake.
-  if (BeginsAsOwnName(safe)) return "_" + safe;
-  return safe;
+  return OutsideOwnName(safe);
 }
 
 Path ModuleFolder() {
