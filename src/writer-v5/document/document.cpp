@@ -196,8 +196,8 @@ int CCatiaV5File::Save() {
       }
     }
     // A large part's preview takes as long as the rest of its file, and reads only its meshes.
-    // On one CPU, or for a small preview, FinishFile draws it.
-    if (preview_.empty() && drawsPreview_ && ParallelWidth() > 1 && IsPreviewLarge()) {
+    // On one CPU FinishFile draws it.
+    if (preview_.empty() && drawsPreview_ && ParallelWidth() > 1) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
                      return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));

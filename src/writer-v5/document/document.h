@@ -100,10 +100,6 @@ class CCatiaV5File {
   virtual TriangleSource DisplayTriangles() const {
     return [](const TriangleSink&) {};
   }
-  // Whether the preview is worth a thread of its own: a small one is drawn in less time than a
-  // thread takes to start, to make its heap and to end.
-  virtual bool IsPreviewLarge() const { return true; }
-
   // The file's name without folder and extension.
   std::string Name() const;
   const FileProperties& Properties() const;

@@ -205,12 +205,6 @@ TriangleSource CCatV5Part::DisplayTriangles() const {
   };
 }
 
-bool CCatV5Part::IsPreviewLarge() const {
-  // Drawn in about a millisecond; a thread of its own costs some tenths of one.
-  constexpr std::size_t kLargePreview = 4096;
-  return displayMeshes_.TriangleCount() + 12 * displayBoxes_.size() >= kLargePreview;
-}
-
 void CCatV5Part::SaveDocument(ByteSink& out) {
   const DocumentRelease& release = Release();
   DocumentLinks links = tree_.Links();

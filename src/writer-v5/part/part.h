@@ -75,7 +75,6 @@ class CCatV5Part : public CCatiaV5File {
 
   void SaveDocument(ByteSink& out) override;
   TriangleSource DisplayTriangles() const override;
-  bool IsPreviewLarge() const override;
   FeatureList ProductRoot() const;
 
   PartTree tree_;
