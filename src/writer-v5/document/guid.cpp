@@ -63,7 +63,9 @@ constexpr std::string_view kProductRootName = ".499a8dbab0050000cee2aa417030000"
 }  // namespace
 
 DocumentIds MakeDocumentIds(std::string_view path, DocumentKind kind) {
-  std::mt19937_64 random(os::RandomSeed() ^ std::hash<std::string_view>()(path));
+  // By the file's name alone, so that a reproduced output does not depend on its folder.
+  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  std::mt19937_64 random(os::RandomSeed() ^ std::hash<std::string_view>()(name));
   // No digit is 0, so that the names always have the same length.
   const auto digits = [&random](int count) {
     std::uint32_t word = 0;

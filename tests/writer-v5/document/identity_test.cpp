@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/scope_exit.h"
+#include "os/clock.h"
 #include "writer-v5/document/guid.h"
 #include "writer-v5/document/index_streams.h"
 
@@ -47,6 +48,22 @@ TEST(DocumentIdentity, DiffersBetweenTheDocumentsOfARunUnderAFixedClock) {
     ASSERT_NE(found, streams.end());
     EXPECT_EQ(found->data, stamp);
   }
+}
+
+// Two runs that write one model into different folders write the same bytes.
+TEST(DocumentIdentity, UnderAFixedClockIsTheSameInAnyFolder) {
+  const ScopeExit restore([] {
+    unsetenv("SOURCE_DATE_EPOCH");
+    os::RestartRandomSeeds();
+  });
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const auto firstOfARun = [](std::string_view path) {
+    os::RestartRandomSeeds();
+    return DrawnNames(MakeDocumentIds(path, DocumentKind::kPart));
+  };
+  EXPECT_EQ(firstOfARun("/out/a.CATPart"), firstOfARun("/elsewhere/deeper/a.CATPart"));
+  EXPECT_EQ(firstOfARun("/out/a.CATPart"), firstOfARun("a.CATPart"));
+  EXPECT_NE(firstOfARun("/out/a.CATPart"), firstOfARun("/out/b.CATPart"));
 }
 
 // The directory's and header's sizes count the specification containers' names at 23 and 25
