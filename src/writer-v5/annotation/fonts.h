@@ -18,9 +18,9 @@ struct FontEntry {
 // By the exact display name; a font that the table lacks is taken as "Monospac821 BT".
 FontEntry FindFont(std::string_view displayName);
 
-// The description of a font that the document's data keeps for each font in use: its V4 name, eight
-// blanks, the name again and the font's slant, size and style. Where in the data it lies is not
-// known, so nothing writes it yet.
+// The description of a font that the document's data keeps for each font in use, among the
+// drafting standards' tables: its V4 name, eight blanks, the name again and the font's slant, size
+// and style.
 Bytes FontDescription(std::string_view displayName);
 
 // The "DrwMappingTable" of a part's drafting standard: five lists that run in parallel, the fixed

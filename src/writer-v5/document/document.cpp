@@ -233,11 +233,12 @@ const directory_times::DocumentTimes& CCatiaV5File::Times() const {
                                          : directory_times::kPartTimes;
 }
 
-ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration& root) const {
+ContainerFile CCatiaV5File::BeginFile(ByteSink& out, const ContainerDeclaration& root,
+                                      const DataTables& tables) const {
   const directory_times::DocumentTimes& times = Times();
   ContainerFile file(out, ids_.rootName, times.root);
   file.AddStorage(ContainerFile::kRoot, "CATIA1", times.document);
-  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root)) {
+  for (NamedStream& stream : WriteIndexStreams(kind_, Release(), root, tables)) {
     const EntryTimes& written = stream.name == "Format"     ? times.format
                                 : stream.name == "GesToler" ? times.tolerances
                                                             : times.indexStreams;

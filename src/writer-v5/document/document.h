@@ -118,7 +118,8 @@ class CCatiaV5File {
   void FinishPreview();
 
   // A document's file is BeginFile, a storage for each container, and FinishFile.
-  ContainerFile BeginFile(ByteSink& out, const ContainerDeclaration& root) const;
+  ContainerFile BeginFile(ByteSink& out, const ContainerDeclaration& root,
+                          const DataTables& tables = {}) const;
   void FinishFile(ContainerFile file, const ContainerFile::Options& options, const Guid& id,
                   const DocumentLinks& links,
                   const std::vector<std::string_view>& unlinkedContainers);

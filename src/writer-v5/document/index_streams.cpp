@@ -4,7 +4,10 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <array>
 #include <ctime>
+#include <optional>
 
 #include "common/byte_writer.h"
 #include "writer-v5/document/inferred.h"
@@ -36,9 +39,11 @@ struct IndexWriter {
   ByteWriter index;
   ByteWriter data;
   std::uint16_t rows = 0;
+  std::vector<std::pair<std::string_view, std::uint32_t>> positions;
 
   void Declare(const ContainerDeclaration& container, std::uint32_t ordinal) {
     const std::uint32_t position = NextPosition(index);
+    positions.emplace_back(container.name, position);
     WriteRow(container, position);
     WriteFields(container, position, ordinal);
     std::uint32_t childOrdinal = 0;
@@ -66,6 +71,50 @@ struct IndexWriter {
       childPosition += TreeUnits(child);
     }
     PadToUnit(index);
+  }
+
+  // Each table's row names the one before it and the one after it in the ring that starts with
+  // the owner. Returns the owner's row and the first and last table rows, which the owner's row
+  // names in turn; no owner, no tables.
+  std::optional<std::array<std::uint32_t, 3>> WriteTables(const DataTables& tables) {
+    constexpr std::uint16_t kTableUnits = 5;
+    const auto owner = std::ranges::find(positions, tables.owner,
+                                         &std::pair<std::string_view, std::uint32_t>::first);
+    if (owner == positions.end() || tables.tables.empty()) return std::nullopt;
+    const std::uint32_t first = NextPosition(index);
+    const auto last = static_cast<std::uint32_t>(first + kTableUnits * (tables.tables.size() - 1));
+    for (std::size_t i = 0; i < tables.tables.size(); ++i) {
+      const DataTable& table = tables.tables[i];
+      const std::uint32_t position = NextPosition(index);
+      const std::uint32_t before = i == 0 ? owner->second : position - kTableUnits;
+      const std::uint32_t after = position == last ? owner->second : position + kTableUnits;
+      index.U16(kTableUnits);
+      index.U16(0xBF);
+      index.U16(table.kind);
+      index.Fill(7);
+      index.Raw({0x02, 0x00, 0xE7});
+      index.U16(++rows);
+      index.Raw({0x00, 0x01});
+      for (const std::uint32_t word : {NextPosition(data), before, after}) index.U32(word);
+      index.Fill(8);
+
+      std::size_t units = 2;
+      for (const auto& [id, value] : table.fields) units += 1 + Units(value.size());
+      data.U32(position);
+      data.U32(static_cast<std::uint32_t>(units));
+      data.U16(1);
+      data.U16(static_cast<std::uint16_t>(table.fields.size()));
+      data.U32(table.ordinal);
+      std::uint16_t fieldCount = 0;
+      for (const auto& [id, value] : table.fields) {
+        data.U16(++fieldCount);
+        data.U16(id);
+        data.U32(1 + Units(value.size()));
+        data.Raw(value);
+        PadToUnit(data);
+      }
+    }
+    return std::array{owner->second, first, last};
   }
 
   void WriteFields(const ContainerDeclaration& container, std::uint32_t position,
@@ -144,11 +193,13 @@ Bytes TimeStamp(DocumentKind kind) {
 }  // namespace
 
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root) {
+                                           const ContainerDeclaration& root,
+                                           const DataTables& tables) {
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
   writer.Declare(root, 1);
+  const auto ring = writer.WriteTables(tables);
 
   std::string flags;
   ByteWriter flagLengths;
@@ -161,7 +212,16 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   streams.push_back({"Format", FormatStream(isPart ? release.formatCode : kProductFormat)});
   streams.push_back(
       {"GesToler", GesTolerStream(NextPosition(writer.data), NextPosition(writer.index))});
-  streams.push_back({"Indexe", writer.index.Release()});
+  Bytes index = writer.index.Release();
+  if (ring) {
+    // The owner's row names the last table before it and the first after it.
+    const auto [owner, first, last] = *ring;
+    const std::size_t at = (owner - 1) * kUnit + 24;
+    for (const auto& [offset, word] : {std::pair{at, last}, std::pair{at + 4, first}})
+      for (std::size_t i = 0; i < 4; ++i)
+        index[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+  }
+  streams.push_back({"Indexe", std::move(index)});
   streams.push_back({"Data", writer.data.Release()});
   streams.push_back({"Project", inferred::Scramble(flags)});
   streams.push_back({"ProjectHeader", flagLengths.Release()});

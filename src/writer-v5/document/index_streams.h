@@ -1,6 +1,7 @@
 // index_streams.h: the streams that open every document and declare its containers.
 #pragma once
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "writer-v5/document/guid.h"
@@ -16,6 +17,19 @@ struct ContainerDeclaration {
   std::vector<ContainerDeclaration> children = {};
 };
 
+// A row of "Data" that belongs to no container, indexed by a row of its own kind. The tables of a
+// document link in a ring with the container that owns them.
+struct DataTable {
+  std::uint16_t kind;
+  std::uint32_t ordinal;
+  std::vector<std::pair<std::uint16_t, Bytes>> fields;  // By id; each a whole number of units.
+};
+
+struct DataTables {
+  std::string_view owner;  // The container's name.
+  std::vector<DataTable> tables;
+};
+
 struct NamedStream {
   std::string_view name;
   Bytes data;
@@ -23,6 +37,7 @@ struct NamedStream {
 
 // "Format", "GesToler", "Indexe", "Data", "Project", "ProjectHeader" and "TimeStamp".
 std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRelease& release,
-                                           const ContainerDeclaration& root);
+                                           const ContainerDeclaration& root,
+                                           const DataTables& tables = {});
 
 }  // namespace quilmora::writer

@@ -7,6 +7,7 @@
 
 #include "os/memory.h"
 #include "writer-v5/annotation/annotation_storage.h"
+#include "writer-v5/annotation/drafting_tables.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/mesh_triangles.h"
 #include "writer-v5/cgr/scene_graph.h"
@@ -336,7 +337,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
       LayoutConstant(annotated.has_value(), materials.has_value(), views_.Count() > 0),
       !release.HasBlocks()};
   ContainerFile file =
-      BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}});
+      BeginFile(out, {application, "CATContainer", Ids().document, {}, {std::move(compound)}},
+                annotated ? DraftingStandardTables(release, annotated->fonts) : DataTables{});
   ContainerFile::Entry storage = ContainerFile::kRoot;
   for (std::size_t i = 0; i < containers.size(); ++i) {
     Container& container = containers[i];

@@ -1,0 +1,171 @@
+// drafting_tables_test.cpp: the drafting standards' rows of a part's "Data" stream, with the
+// descriptions of the fonts that its texts use.
+#include <algorithm>
+#include <numbers>
+
+#include "common/byte_cursor.h"
+#include "model-v5/container/file.h"
+#include "writer-v5/annotation/drafting_tables.h"
+#include "writer-v5/session_test.h"
+
+namespace quilmora::writer {
+namespace {
+
+struct DataRow {
+  std::uint32_t position = 0;
+  std::uint32_t units = 0;
+  std::vector<std::pair<int, Bytes>> fields;
+  const Bytes* Field(int id) const {
+    const auto found = std::ranges::find(fields, id, &std::pair<int, Bytes>::first);
+    return found == fields.end() ? nullptr : &found->second;
+  }
+};
+
+std::vector<DataRow> ReadRows(const Bytes& data) {
+  std::vector<DataRow> rows;
+  ByteCursor in(data, ByteOrder::kLittle);
+  while (in.Remaining() >= 16) {
+    const std::size_t start = in.Position();
+    DataRow& row = rows.emplace_back();
+    row.position = in.U32();
+    row.units = in.U32();
+    in.Skip(2);
+    const std::size_t count = in.U16();
+    in.Skip(4);
+    for (std::size_t i = 0; i < count; ++i) {
+      in.Skip(2);
+      const int id = in.U16();
+      const std::uint32_t units = in.U32();
+      const ByteView value = in.Raw((units - 1) * 8);
+      row.fields.emplace_back(id, Bytes(value.begin(), value.end()));
+    }
+    EXPECT_EQ(in.Position() - start, row.units * 8u);
+  }
+  return rows;
+}
+
+std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
+  return ByteCursor(ByteView(bytes).subspan(at), ByteOrder::kLittle).U32();
+}
+
+class DraftingTables : public WriterSession, public testing::WithParamInterface<int> {};
+
+// V5R11's form, and V5R19's.
+INSTANTIATE_TEST_SUITE_P(Writer, DraftingTables, testing::Values(1, 9), ReleaseName);
+
+TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
+  const bool early = GetParam() < 4;
+  const std::string path = CreatePart("fonts.CATPart", GetParam());
+  // A slanted font of the table, one that the table lacks, and the first again in other case.
+  for (const std::string font :
+       {"Monotype Corsiva (TrueType)", "No Such Font", "monotype corsiva (truetype)"}) {
+    Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
+    text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+    text.style.font = font;
+    ASSERT_GT(Module::CreatePartAnnotation(text), 0);
+  }
+  Close();
+  v5::C5File file;
+  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  const Bytes data = file.ReadStream("Data");
+  const std::vector<DataRow> rows = ReadRows(data);
+
+  const auto standards = std::ranges::find_if(rows, [](const DataRow& row) {
+    return row.Field(281) != nullptr && row.Field(282) != nullptr;
+  });
+  ASSERT_NE(standards, rows.end());
+  ASSERT_NE(standards + 1, rows.end());
+  const DataRow& dimensions = *(standards + 1);
+  // Each row follows the declaration of the last of the annotation storage's containers.
+  const DataRow& last = *(standards - 1);
+  ASSERT_NE(last.Field(8321), nullptr);
+  EXPECT_TRUE(AsText(*last.Field(8321)).starts_with("CATMFBRP")) << AsText(*last.Field(8321));
+  EXPECT_EQ(standards->position, last.position + 5);
+  EXPECT_EQ(dimensions.position, standards->position + 5);
+
+  // Two fonts: 6371 + 10 units a font, the second field 2455 + 10, counting the standard's 48.
+  constexpr std::size_t kFonts = 2;
+  EXPECT_EQ(standards->units, 6371 + 10 * kFonts);
+  EXPECT_EQ(standards->Field(281)->size(), 31304u);
+  const Bytes& table = *standards->Field(282);
+  EXPECT_EQ(table.size() / 8 + 1, 2455 + 10 * kFonts);
+  EXPECT_EQ(U32At(table, 12), 48 + kFonts);
+  // The standard's own 48 descriptions, then the used fonts' in order, then the numbering.
+  EXPECT_EQ(AsText(ByteView(table).subspan(56, 8)), "CHR_DSUS");
+  EXPECT_EQ(AsText(ByteView(table).subspan(56 + 47 * 80, 8)), "NLS_ISO5");
+  const ByteView corsiva = ByteView(table).subspan(3896, 80);
+  EXPECT_EQ(AsText(corsiva.first(24)), "4ROS3HKF        4ROS3HKF");
+  ByteCursor numbers(corsiva.subspan(24), ByteOrder::kLittle);
+  EXPECT_DOUBLE_EQ(numbers.F64(), -std::numbers::pi / 12);
+  EXPECT_DOUBLE_EQ(numbers.F64(), 0.2);
+  const ByteView fallback = ByteView(table).subspan(3896 + 80, 80);
+  EXPECT_EQ(AsText(fallback.first(24)), "1AA197QQ        1AA197QQ");
+  EXPECT_DOUBLE_EQ(ByteCursor(fallback.subspan(24), ByteOrder::kLittle).F64(), 0.0);
+  EXPECT_EQ(AsText(ByteView(table).subspan(3896 + 80 * kFonts, 8)), "NUM.DIMM");
+
+  // The dimension settings name the last used font; V5R11's keep a third table.
+  ASSERT_NE(dimensions.Field(168), nullptr);
+  EXPECT_EQ(U32At(*dimensions.Field(168), 64), 48 + kFonts);
+  EXPECT_EQ(dimensions.units, early ? 1189u : 1084u);
+  EXPECT_EQ(dimensions.Field(170) != nullptr, early);
+
+  // The settings' count of the "Data" stream takes both rows in.
+  const Bytes tolerances = file.ReadStream("GesToler");
+  EXPECT_EQ(U32At(tolerances, 12), data.size() / 8 + 1);
+
+  // Each row is indexed by one of its own kind, and the three rows ring with the drafting
+  // objects' container.
+  const Bytes index = file.ReadStream("Indexe");
+  const auto indexRow = [&](std::uint32_t position) {
+    return ByteView(index).subspan((position - 1) * 8, 40);
+  };
+  const auto drafting = std::ranges::find_if(rows, [](const DataRow& row) {
+    return row.Field(8321) != nullptr && AsText(*row.Field(8321)).starts_with("CATDrwCont");
+  });
+  ASSERT_NE(drafting, rows.end());
+  const struct {
+    std::uint32_t position;
+    std::uint16_t kind;
+    std::uint32_t before, after;
+  } ring[] = {{drafting->position, 46, dimensions.position, standards->position},
+              {standards->position, 0x8F00, drafting->position, dimensions.position},
+              {dimensions.position, 0xCA02, standards->position, drafting->position}};
+  for (const auto& row : ring) {
+    ByteCursor in(indexRow(row.position), ByteOrder::kLittle);
+    in.Skip(4);
+    EXPECT_EQ(in.U16(), row.kind) << row.position;
+    in.Skip(14);
+    const std::uint32_t dataPosition = in.U32();
+    EXPECT_EQ(U32At(data, (dataPosition - 1) * 8), row.position);
+    EXPECT_EQ(in.U32(), row.before) << row.position;
+    EXPECT_EQ(in.U32(), row.after) << row.position;
+  }
+}
+
+// Without a used font the count is the standard's and the dimensions name its first font.
+TEST_P(DraftingTables, WithoutUsedFontsNameTheStandardsOwn) {
+  const DataTables tables = DraftingStandardTables(DocumentReleaseOf(GetParam()), {});
+  ASSERT_EQ(tables.tables.size(), 2u);
+  const auto field = [&](std::size_t table, int id) -> const Bytes& {
+    return std::ranges::find(tables.tables[table].fields, id,
+                             &std::pair<std::uint16_t, Bytes>::first)
+        ->second;
+  };
+  EXPECT_EQ(field(0, 282).size() / 8 + 1, 2455u);
+  EXPECT_EQ(U32At(field(0, 282), 12), 48u);
+  EXPECT_EQ(AsText(ByteView(field(0, 282)).subspan(3896, 8)), "NUM.DIMM");
+  EXPECT_EQ(U32At(field(1, 168), 64), 1u);
+}
+
+// A part without annotations has neither row.
+TEST_F(WriterSession, APartWithoutAnnotationsHasNoDraftingTables) {
+  const std::string path = CreatePart("bare.CATPart", 9);
+  Close();
+  v5::C5File file;
+  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  for (const DataRow& row : ReadRows(file.ReadStream("Data")))
+    EXPECT_EQ(row.Field(281), nullptr) << row.position;
+}
+
+}  // namespace
+}  // namespace quilmora::writer
