@@ -1,6 +1,7 @@
 // entity_handle.h: what all entity handles share.
 //
-// Each CreateEntity makes a new entity in the current document, which must be a part, and returns
+// Each CreateEntity makes a new entity in the current document, which must be a part (an axis
+// system may also be made in a .cgr document, which cannot save it), and returns
 // its id or a negative status (support/status.h). The entity belongs to the document and outlives
 // the handle. No call throws.
 #pragma once
@@ -12,8 +13,10 @@
 namespace quilmora::writer {
 
 class CallTrace;
+class CCatiaV5File;
 class CCatV5Part;
 struct FeatureEntity;
+struct FeatureLooks;
 struct JournalRecord;
 
 class CQNREntity {
@@ -27,8 +30,14 @@ class CQNREntity {
              const std::function<int(CCatV5Part&)>& create,
              const std::function<JournalRecord()>& journal,
              std::string_view operation = "CreateEntity");
+  // The same for an entity that `make` makes wherever it can.
+  int Make(const std::function<void(const CallTrace&)>& trace, const std::function<int()>& make,
+           const std::function<JournalRecord()>& journal,
+           std::string_view operation = "CreateEntity");
 
-  // The part that holds the latest entity; null if making it failed, or the part has been closed.
+  // The document that holds the latest entity; null if making it failed, or it has been closed.
+  CCatiaV5File* Document() const;
+  // The same if that is a part.
   CCatV5Part* Part() const;
   int Id() const { return id_; }
   std::string_view ClassName() const { return className_; }
@@ -56,6 +65,9 @@ class CQNRFeature : public CQNREntity {
             const std::function<int(CCatV5Part&, FeatureEntity&)>& apply);
 
  private:
+  int DressLook(std::string_view operation, const std::function<void(const CallTrace&)>& trace,
+                const std::function<int(FeatureLooks&, FeatureEntity&)>& apply);
+
   bool isTraced_;
 };
 

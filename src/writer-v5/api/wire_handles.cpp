@@ -2,6 +2,8 @@
 #include "writer-v5/api/wire_handles.h"
 
 #include "writer-v5/api/handle_support.h"
+#include "writer-v5/api/session.h"
+#include "writer-v5/cgr/cgr_file.h"
 #include "writer-v5/entities/axis_system.h"
 #include "writer-v5/entities/wires.h"
 
@@ -83,11 +85,16 @@ int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) 
 }
 
 int CQNRAxisSystem::CreateEntity(const Transform& frame, EntityName name, bool inBody) {
-  const auto create = [&](CCatV5Part& part) {
-    return CAxisSystem::CreateEntity(part, frame, CleanName(name).Text(), inBody);
+  const auto make = [&] {
+    if (!CAxisSystem::AreAtRightAngles(frame)) return status::kAxesNotPerpendicular;
+    std::optional<AxisSystemHome> home;
+    if (CCatV5Part* part = CurrentPart()) home.emplace(part->Tree(), part->Entities());
+    if (auto* cgr = dynamic_cast<CCatV5CGR*>(CurrentDocument())) home.emplace(cgr->AxisSystems());
+    return home ? CAxisSystem::CreateEntity(*home, frame, CleanName(name).Text(), inBody)
+                : status::kRefused;
   };
-  return Create(nullptr, create,
-                [&] { return WriteXmlAxisSystem(frame, CleanName(name).ForJournal()); });
+  return Make(nullptr, make,
+              [&] { return WriteXmlAxisSystem(frame, CleanName(name).ForJournal()); });
 }
 
 }  // namespace quilmora::writer

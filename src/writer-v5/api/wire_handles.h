@@ -46,8 +46,8 @@ class CQNRBSpline3D : public CQNRFeature {
 class CQNRAxisSystem : public CQNRFeature {
  public:
   CQNRAxisSystem() : CQNRFeature("CQNRAxisSystem", false) {}
-  // `inBody` puts it into the current body, unless that is a part body. status::kRefused outside a
-  // part: a .cgr document has nowhere to keep an axis system, and would lose it unsaid.
+  // `inBody` puts it into the current body, unless that is a part body. A .cgr document keeps it
+  // aside, since its file has no place for one; status::kRefused in a product.
   int CreateEntity(const Transform& frame, EntityName name = {}, bool inBody = false);
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "writer-v5/support/status.h"
+#include "writer-v5/support/trace.h"
 
 namespace quilmora::writer {
 
@@ -73,6 +74,22 @@ int CCatV5CGR::SetTolerancing(CgrTolerancingData data) {
     if (annotation.view < 1 || annotation.view > views) return status::kRefused;
   document_.tolerancing = std::move(data);
   return status::kOk;
+}
+
+AxisSystemHome CCatV5CGR::AxisSystems() {
+  if (!axisSystems_)
+    axisSystems_ =
+        std::make_unique<KeptAside>(PartTree(Release(), std::nullopt), EntityStore(ReleaseIndex()));
+  return {axisSystems_->tree, axisSystems_->entities};
+}
+
+void CCatV5CGR::SaveDocument(ByteSink& out) {
+  for (const Bytes& piece : WriteCgrPieces(std::move(document_), GivenBoundingSphere()))
+    out.Append(piece);
+  if (!axisSystems_) return;
+  const auto lost =
+      std::ranges::count_if(axisSystems_->entities.Results(), &EntityResult::isAxisSystem);
+  CallTrace("CCatV5CGR", "Save").Argument("AxisSystemsNotSaved", static_cast<std::size_t>(lost));
 }
 
 }  // namespace quilmora::writer

@@ -1,7 +1,10 @@
 // cgr_file.h: a .cgr document being written: bodies as meshes only, with no tree and no geometry.
 #pragma once
+#include <memory>
+
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/document/document.h"
+#include "writer-v5/entities/axis_system.h"
 
 namespace quilmora::writer {
 
@@ -23,14 +26,22 @@ class CCatV5CGR : public CCatiaV5File {
   // is not there.
   int SetTolerancing(CgrTolerancingData data);
 
+  // An axis system is made here as in a part, in a tree and geometry of its own, and can be
+  // dressed; but the file has no place for one, so the save leaves it out and says so in the
+  // trace log.
+  AxisSystemHome AxisSystems();
+
  private:
-  void SaveDocument(ByteSink& out) override {
-    for (const Bytes& piece : WriteCgrPieces(std::move(document_), GivenBoundingSphere()))
-      out.Append(piece);
-  }
+  struct KeptAside {
+    PartTree tree;
+    EntityStore entities;
+  };
+
+  void SaveDocument(ByteSink& out) override;
 
   bool bodyList_;
   CgrDocument document_;
+  std::unique_ptr<KeptAside> axisSystems_;
 };
 
 }  // namespace quilmora::writer

@@ -2,6 +2,8 @@
 // next.
 #include "writer-v5/entities/axis_system.h"
 
+#include <algorithm>
+
 #include "writer-v5/entities/edge_curves.h"
 #include "writer-v5/entities/surfaces.h"
 #include "writer-v5/entities/topology.h"
@@ -152,13 +154,17 @@ class AxisBodyBuilder {
 
 }  // namespace
 
-int CAxisSystem::CreateEntity(CCatV5Part& part, const Transform& frame, std::string_view name,
+bool CAxisSystem::AreAtRightAngles(const Transform& frame) {
+  return std::ranges::all_of(
+      std::array{Dot(frame.x, frame.y), Dot(frame.x, frame.z), Dot(frame.y, frame.z)},
+      [](double dot) { return std::abs(dot) <= kMaxAxisDot; });
+}
+
+int CAxisSystem::CreateEntity(AxisSystemHome home, const Transform& frame, std::string_view name,
                               bool inBody) {
-  for (const double dot : {Dot(frame.x, frame.y), Dot(frame.x, frame.z), Dot(frame.y, frame.z)})
-    if (!(std::abs(dot) <= kMaxAxisDot)) return status::kAxesNotPerpendicular;
-  const ShapeFeature shape = part.Tree().AddAxisSystem(frame, name, inBody);
-  const int body = AxisBodyBuilder(part.Entities(), frame).Build(shape.feature);
-  return RegisterResult<CAxisSystem>(part.Entities(), body, shape);
+  const ShapeFeature shape = home.tree.AddAxisSystem(frame, name, inBody);
+  const int body = AxisBodyBuilder(home.entities, frame).Build(shape.feature);
+  return RegisterResult<CAxisSystem>(home.entities, body, shape);
 }
 
 }  // namespace quilmora::writer

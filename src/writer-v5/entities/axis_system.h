@@ -4,9 +4,16 @@
 
 namespace quilmora::writer {
 
+// Where an axis system is made: the tree of features and the geometry that hold it.
+struct AxisSystemHome {
+  PartTree& tree;
+  EntityStore& entities;
+};
+
 struct CAxisSystem : FeatureEntity {
-  // The axes must be at right angles; they are stored as given. Returns an id or a status.
-  static int CreateEntity(CCatV5Part& part, const Transform& frame, std::string_view name,
+  static bool AreAtRightAngles(const Transform& frame);
+  // The axes are stored as given: the caller has checked them. Returns an id or a status.
+  static int CreateEntity(AxisSystemHome home, const Transform& frame, std::string_view name,
                           bool inBody);
 
   bool IsAxisSystem() const override { return true; }

@@ -220,6 +220,35 @@ TEST(TraceDeathTest, LogsEachCallAndAppendsInALaterSession) {
       << text;
 }
 
+// A .cgr document's file has no place for an axis system: its save says how many it left out,
+// and the axis systems' own calls write nothing.
+TEST(TraceDeathTest, SaysWhatACgrDocumentLeftOut) {
+  const os::TemporaryFolder folder;
+  const auto session = [&] {
+    setenv("TVX_PLENTAWX_LOGFILE", "TRUE", 1);
+    setenv("TVX_PLENTAWX_LOGFILE_PATH", folder.GetPath().c_str(), 1);
+    CCatiaV5Session::InitializeV5Session();
+    CCatV5Module::InitializeCGR(4, true);
+    CCatV5Module::CreateV5File((folder / "axes.cgr").string());
+    CQNRAxisSystem axes;
+    axes.CreateEntity({}, "Datum");
+    axes.SetColor({1, 2, 3});
+    axes.SetVisibility(kHidden);
+    CQNRAxisSystem().CreateEntity({});
+    CCatV5Module::CloseV5File(0);
+    CCatiaV5Session::TerminateV5Session();
+    std::_Exit(0);
+  };
+  ASSERT_EXIT(session(), testing::ExitedWithCode(0), "");
+
+  const std::string text = ReadText(folder / "TVX_PLENTAWX_LOGFILE.log");
+  EXPECT_TRUE(Holds(text,
+                    "\nCCatV5Module::CloseV5File\nId: 0\n"
+                    "CCatV5CGR::Save\nAxisSystemsNotSaved: 2\n"))
+      << text;
+  EXPECT_FALSE(Holds(text, "CQNRAxisSystem")) << text;
+}
+
 TEST(Session, HandlesStayWithThePartInWhichTheyMadeTheirEntity) {
   TestPart first(9);
   const int firstId = CurrentDocumentId();

@@ -1,11 +1,13 @@
 // cgr_writer_test.cpp: .cgr documents written from bodies read back through our reader.
 #include <gtest/gtest.h>
 
+#include "common/scope_exit.h"
 #include "model-v5/cgr/cgr.h"
 #include "model-v5/cgr/rep_names.h"
 #include "model-v5/container/directory.h"
 #include "model-v5/documents/manager.h"
 #include "model-v5/documents/part_document.h"
+#include "os/clock.h"
 #include "support/cgr_layout.h"
 #include "support/files.h"
 #include "writer-v5/api/body_handles.h"
@@ -711,7 +713,7 @@ TEST_F(CgrThroughApi, DocumentSwitchesAnswerForEveryKind) {
     ASSERT_GT(Module::CreateV5File(PathOf("switches" + std::to_string(release) + ".cgr")), 0);
     EXPECT_EQ(Module::SetDefaultPlanesOff(), status::kOk);
     EXPECT_EQ(Module::FindIdByName("Part"), status::kNameNotFound);
-    EXPECT_EQ(CQNRAxisSystem().CreateEntity({}), status::kRefused);
+    EXPECT_GT(CQNRAxisSystem().CreateEntity({}), 0) << "kept aside, and said not to be saved";
     // Before index 4 an edge is known only by its own points.
     BodyVisualData indexed = Strip(7);
     indexed.edges.push_back({.indices = {0, 1}});
@@ -730,6 +732,57 @@ TEST_F(CgrThroughApi, DocumentSwitchesAnswerForEveryKind) {
   Close();
   for (const int made : {Module::CreateCATPart(), Module::CreateCATProduct(), Module::CreateCGR()})
     EXPECT_EQ(made, status::kCreateFailed);
+}
+
+// An axis system answers in a .cgr document as in a part, and is journalled there; the file has
+// no place for one, so it is the same byte for byte as that of the document without it.
+TEST_F(CgrThroughApi, AnAxisSystemIsMadeAndDressedButNotSaved) {
+  const ScopeExit restore([] { unsetenv("SOURCE_DATE_EPOCH"); });
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  // Each id made is counted as 1: the two documents number their entities their own way.
+  const auto dress = [] {
+    const auto made = [](int id) { return id > 0 ? 1 : id; };
+    CQNRAxisSystem axes;
+    std::vector<int> results{axes.SetColor({1, 2, 3}),
+                             CQNRAxisSystem().CreateEntity({.z = {0, 2e-5, 1}, .origin = {}}),
+                             made(CQNRAxisSystem().CreateEntity({.z = {0, 5e-6, 1}, .origin = {}})),
+                             made(axes.CreateEntity({.origin = {1, 2, 3}}, "Datum\n1"))};
+    for (const QNRColor colour : {QNRColor{300, 0, 0}, QNRColor{10, 20, 30}, QNRColor{1, 1, 1}})
+      results.push_back(axes.SetColor(colour));
+    for (const int layer : {-3, 7, 8}) results.push_back(axes.SetLayer(layer, "Datums"));
+    for (const int visibility : {5, kHidden, kShown})
+      results.push_back(axes.SetVisibility(visibility));
+    return results;
+  };
+  CreatePart("axes.CATPart", 9);
+  const std::vector<int> inPart = dress();
+  Close();
+  EXPECT_EQ(inPart, (std::vector<int>{status::kRefused, status::kAxesNotPerpendicular, 1, 1,
+                                      status::kBadColor, 0, status::kColorAlreadySet,
+                                      status::kRefused, 0, status::kLayerAlreadySet,
+                                      status::kBadVisibility, 0, status::kVisibilityAlreadySet}));
+
+  Bytes files[2];
+  for (const bool withAxes : {false, true}) {
+    os::RestartRandomSeeds();
+    ASSERT_EQ(Module::InitializeCGR(9, true), status::kOk);
+    const std::string path = PathOf("axes.cgr");
+    ASSERT_GT(Module::CreateV5File(path), 0);
+    ASSERT_EQ(Module::EnableXmlJournal(PathOf("axes.xml")), status::kOk);
+    ASSERT_EQ(CQNRSolidBody().SetVisualData(Strip(7)), status::kOk);
+    if (withAxes) {
+      EXPECT_EQ(dress(), inPart);
+    }
+    Close();
+    ASSERT_FALSE(os::ReadFile(path, files[withAxes]));
+  }
+  EXPECT_EQ(files[1], files[0]);
+  const std::string journal = test::ReadText(PathOf("axes.xml"));
+  for (const std::string_view record :
+       {"Type = \"CQNRAxisSystem\">\n<EID>-5201</EID>\n", "<EN>Datum 1</EN>",
+        "Type = \"CQNRAxisSystemCOLOR\">\n<EID>", "<COLOR>10,20,30</COLOR>",
+        "Type = \"CQNRAxisSystemLAYER\">\n<EID>", "Type = \"CQNRAxisSystemVISIBILITY\">"})
+    EXPECT_NE(journal.find(record), std::string::npos) << record << "\n" << journal;
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
