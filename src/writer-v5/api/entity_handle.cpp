@@ -43,6 +43,7 @@ int CQNREntity::Create(const std::function<void(const CallTrace&)>& trace,
                        const std::function<JournalRecord()>& journal, std::string_view operation) {
   const auto make = [&] {
     CCatV5Part* part = CurrentPart();
+    refused_ = part == nullptr;
     return part ? create(*part) : status::kRefused;
   };
   return Make(trace, make, journal, operation);
@@ -52,6 +53,7 @@ int CQNREntity::Make(const std::function<void(const CallTrace&)>& trace,
                      const std::function<int()>& make,
                      const std::function<JournalRecord()>& journal, std::string_view operation) {
   documentId_ = CurrentDocumentId();
+  refused_ = false;
   id_ = Guarded(status::kCallFailed, [&] {
     const CallTrace log = trace ? CallTrace(className_, operation) : CallTrace();
     if (log) trace(log);

@@ -40,12 +40,15 @@ class CQNREntity {
   // The same if that is a part.
   CCatV5Part* Part() const;
   int Id() const { return id_; }
+  // Whether the document refused the entity that Create was making.
+  bool Refused() const { return refused_; }
   std::string_view ClassName() const { return className_; }
 
  private:
   std::string_view className_;
   int documentId_ = 0;
   int id_ = 0;
+  bool refused_ = false;
 };
 
 // The handle of an entity that shows in the feature tree. Its setters act on the entity that it

@@ -10,12 +10,18 @@ namespace quilmora::writer {
 // A caller's name as the document takes it: without control characters, and empty for none.
 class CleanName {
  public:
-  explicit CleanName(EntityName name) : text_(SanitizeEntityName(name.value_or(""))) {}
+  explicit CleanName(EntityName name)
+      : given_(name), text_(SanitizeEntityName(name.value_or(""))) {}
 
   const std::string& Text() const { return text_; }
-  EntityName ForJournal() const { return text_.empty() ? EntityName() : text_; }
+  // A document that refuses the entity journals the name as it was given.
+  EntityName ForJournal(bool refused = false) const {
+    if (refused) return given_;
+    return text_.empty() ? EntityName() : text_;
+  }
 
  private:
+  EntityName given_;
   std::string text_;
 };
 

@@ -283,7 +283,7 @@ int CQNRPlanarSurface::CreateEntity(const PlaneFrame& plane, bool isDatum, Entit
                    : CPlanarSurface::CreateEntity(part.Entities(), plane);
   };
   return Create(trace, create, [&] {
-    return WriteXmlPlanarSurface(plane, isDatum, CleanName(name).ForJournal());
+    return WriteXmlPlanarSurface(plane, isDatum, CleanName(name).ForJournal(Refused()));
   });
 }
 

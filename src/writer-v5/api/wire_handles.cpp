@@ -27,7 +27,7 @@ int CQNRLine3D::CreateEntity(const Vec3& start, const Vec3& end, EntityName name
     return CLine3D::CreateEntity(part, start, end, CleanName(name).Text());
   };
   return Create(trace, create,
-                [&] { return WriteXmlLine3D(start, end, CleanName(name).ForJournal()); });
+                [&] { return WriteXmlLine3D(start, end, CleanName(name).ForJournal(Refused())); });
 }
 
 int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
@@ -42,7 +42,7 @@ int CQNRCircle3D::CreateEntity(const CircleData& circle, EntityName name) {
     return CCircle3D::CreateEntity(part, circle, CleanName(name).Text());
   };
   return Create(trace, create,
-                [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal()); });
+                [&] { return WriteXmlCircle3D(circle, CleanName(name).ForJournal(Refused())); });
 }
 
 int CQNREllipse3D::CreateEntity(const EllipseData& ellipse, EntityName name) {
@@ -56,7 +56,7 @@ int CQNREllipse3D::CreateEntity(const EllipseData& ellipse, EntityName name) {
     return CEllipse3D::CreateEntity(part, ellipse, CleanName(name).Text());
   };
   return Create(trace, create,
-                [&] { return WriteXmlEllipse3D(ellipse, CleanName(name).ForJournal()); });
+                [&] { return WriteXmlEllipse3D(ellipse, CleanName(name).ForJournal(Refused())); });
 }
 
 int CQNRCompositeCurve::CreateEntity(std::span<const CurveMember> members, EntityName name) {
@@ -67,7 +67,8 @@ int CQNRCompositeCurve::CreateEntity(std::span<const CurveMember> members, Entit
     return CCompositeCurve3D::CreateEntity(part, members, CleanName(name).Text());
   };
   return Create(trace, create, [&] {
-    return WriteXmlCompositeCurve(static_cast<int>(members.size()), CleanName(name).ForJournal());
+    return WriteXmlCompositeCurve(static_cast<int>(members.size()),
+                                  CleanName(name).ForJournal(Refused()));
   });
 }
 
@@ -81,7 +82,7 @@ int CQNRBSpline3D::CreateEntity(const BSplineCurveData& curve, EntityName name) 
     return CBSpline::CreateEntity(part, curve, CleanName(name).Text());
   };
   return Create(trace, create,
-                [&] { return WriteXmlBSpline3D(curve, CleanName(name).ForJournal()); });
+                [&] { return WriteXmlBSpline3D(curve, CleanName(name).ForJournal(Refused())); });
 }
 
 int CQNRAxisSystem::CreateEntity(const Transform& frame, EntityName name, bool inBody) {

@@ -11,6 +11,7 @@
 #include "support/cgr_layout.h"
 #include "support/files.h"
 #include "writer-v5/api/body_handles.h"
+#include "writer-v5/api/surface_handles.h"
 #include "writer-v5/api/wire_handles.h"
 #include "writer-v5/cgr/cgr_document.h"
 #include "writer-v5/cgr/cgr_file.h"
@@ -783,6 +784,33 @@ TEST_F(CgrThroughApi, AnAxisSystemIsMadeAndDressedButNotSaved) {
         "Type = \"CQNRAxisSystemCOLOR\">\n<EID>", "<COLOR>10,20,30</COLOR>",
         "Type = \"CQNRAxisSystemLAYER\">\n<EID>", "Type = \"CQNRAxisSystemVISIBILITY\">"})
     EXPECT_NE(journal.find(record), std::string::npos) << record << "\n" << journal;
+}
+
+// A .cgr document refuses points, lines and planes, and journals each with its name as given; a
+// part journals the line's and the plane's cleaned.
+TEST_F(CgrThroughApi, RefusedEntitiesKeepTheirNamesInTheJournal) {
+  for (const bool inCgr : {false, true}) {
+    SCOPED_TRACE(inCgr ? ".cgr" : "part");
+    const std::string journalPath = PathOf(inCgr ? "names.cgr.xml" : "names.xml");
+    if (inCgr) {
+      ASSERT_EQ(Module::InitializeCGR(4, true), status::kOk);
+      ASSERT_GT(Module::CreateV5File(PathOf("names.cgr")), 0);
+    } else {
+      CreatePart("names.CATPart", 9);
+    }
+    ASSERT_EQ(Module::EnableXmlJournal(journalPath), status::kOk);
+    const int point = CQNRPoint3D().CreateEntity({}, "Tip\t1");
+    const int line = CQNRLine3D().CreateEntity({}, {1, 0, 0}, "Rail\t1");
+    const int plane = CQNRPlanarSurface().CreateEntity({{}, {1, 0, 0}, {0, 1, 0}}, true, "Top\t1");
+    for (const int id : {point, line, plane}) EXPECT_EQ(id > 0, !inCgr) << id;
+    Close();
+    const std::string journal = test::ReadText(journalPath);
+    for (const std::string_view name :
+         {"Tip\t1", inCgr ? "Rail\t1" : "Rail 1", inCgr ? "Top\t1" : "Top 1"})
+      EXPECT_NE(journal.find("<EN>" + std::string(name) + "</EN>"), std::string::npos)
+          << name << "\n"
+          << journal;
+  }
 }
 
 TEST_F(CgrThroughApi, RefusesTessellationsWithMissingParts) {
