@@ -89,7 +89,8 @@ void CCatV5CGR::SaveDocument(ByteSink& out) {
   if (!axisSystems_) return;
   const auto lost =
       std::ranges::count_if(axisSystems_->entities.Results(), &EntityResult::isAxisSystem);
-  CallTrace("CCatV5CGR", "Save").Argument("AxisSystemsNotSaved", static_cast<std::size_t>(lost));
+  if (lost > 0)
+    CallTrace("CCatV5CGR", "Save").Argument("AxisSystemsNotSaved", static_cast<std::size_t>(lost));
 }
 
 }  // namespace quilmora::writer
