@@ -39,6 +39,9 @@ constexpr int kPreviewDpi = 91;
 // Triangles drawn into a picture of their own on one thread: enough that laying the pictures over
 // one another costs little beside drawing them.
 constexpr std::size_t kPieceTriangles = 8192;
+// Up to this many, the triangles are drawn as they come on the calling thread: copying them into
+// a batch for the pieces writes megabytes of fresh pages, which costs more than drawing them.
+constexpr std::size_t kDrawnAsTheyCome = 65536;
 
 struct ScreenCorner {
   double x, y, depth, light;
@@ -295,6 +298,10 @@ Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height)
       });
     }
   };
+  if (count <= kDrawnAsTheyCome) {
+    triangles([&](std::span<const ShadedTriangle> some) { draw(picture, some); });
+    return picture.Release();
+  }
   // Many triangles are drawn in pieces on several threads, each into a picture of its own, and
   // the pictures laid over one another in order; the nearest pixel wins either way. No more
   // pieces than threads, so that the pictures held at once stay few.

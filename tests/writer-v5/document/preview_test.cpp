@@ -45,22 +45,24 @@ TEST(Preview, TheNearestTriangleHidesTheOthersInEitherOrder) {
   }
 }
 
-// Many triangles are drawn in pieces; a pixel still shows the nearest, and of equally near ones the
-// first, wherever they lie in the list.
+// Many triangles are drawn in pieces, fewer as they come; a pixel still shows the nearest, and of
+// equally near ones the first, wherever they lie in the list.
 TEST(Preview, OfEquallyNearTrianglesTheFirstShowsHoweverManyThereAre) {
   const Rgb red = Centre(RenderShaded(std::vector{Facing(1, 0, kRed)}));
   const Rgb blue = Centre(RenderShaded(std::vector{Facing(1, 0, kBlue)}));
-  // Behind them all, a large one that makes the others small in the picture.
-  std::vector<ShadedTriangle> triangles(30'000, Facing(1, 0, kBlue));
-  triangles.front() = Facing(10, -5, kRed);
-  EXPECT_EQ(Centre(RenderShaded(triangles)), blue);
-  triangles[1] = Facing(1, 0, kRed);
-  EXPECT_EQ(Centre(RenderShaded(triangles)), red);
-  triangles[1] = triangles.back();
-  triangles.back() = Facing(1, 1, kRed);
-  EXPECT_EQ(Centre(RenderShaded(triangles)), red);
-  triangles.back() = Facing(1, -1, kRed);
-  EXPECT_EQ(Centre(RenderShaded(triangles)), blue);
+  for (const std::size_t count : {std::size_t{30'000}, std::size_t{100'000}}) {
+    // Behind them all, a large one that makes the others small in the picture.
+    std::vector<ShadedTriangle> triangles(count, Facing(1, 0, kBlue));
+    triangles.front() = Facing(10, -5, kRed);
+    EXPECT_EQ(Centre(RenderShaded(triangles)), blue) << count;
+    triangles[1] = Facing(1, 0, kRed);
+    EXPECT_EQ(Centre(RenderShaded(triangles)), red) << count;
+    triangles[1] = triangles.back();
+    triangles.back() = Facing(1, 1, kRed);
+    EXPECT_EQ(Centre(RenderShaded(triangles)), red) << count;
+    triangles.back() = Facing(1, -1, kRed);
+    EXPECT_EQ(Centre(RenderShaded(triangles)), blue) << count;
+  }
 }
 
 // A part's mesh comes a few triangles at a time, more than are drawn at once: the picture is the
