@@ -28,17 +28,19 @@ CurvePoint OnEllipse(const Transform& frame, double a, double b, double t) {
 
 // An angle's cosine and sine. Grids, and the checks that compare two surfaces point by point,
 // ask for the same angles again and in turn, so each thread keeps the last two. Angles are
-// matched by their bits, since -0 and 0 have sines of their own.
+// matched by their bits, since -0 and 0 have sines of their own. The angle about a revolved
+// surface's axis and the one along its profile are kept apart, since a point asks for both.
 struct Turn {
   std::uint64_t bits;
   double cos, sin;
 };
-[[gnu::tls_model("initial-exec")]] thread_local std::array<Turn, 2> recentTurns{
-    {{0, 1, 0}, {0, 1, 0}}};
+using RecentTurns = std::array<Turn, 2>;
+[[gnu::tls_model("initial-exec")]] thread_local RecentTurns recentTurns{{{0, 1, 0}, {0, 1, 0}}};
+[[gnu::tls_model("initial-exec")]] thread_local RecentTurns recentBends{{{0, 1, 0}, {0, 1, 0}}};
 
-std::pair<double, double> CosSin(double angle) {
+std::pair<double, double> CosSinKept(RecentTurns& recent, double angle) {
   const auto bits = std::bit_cast<std::uint64_t>(angle);
-  auto& [last, before] = recentTurns;
+  auto& [last, before] = recent;
   if (bits == before.bits) std::swap(last, before);
   if (bits != last.bits) {
     before = last;
@@ -46,6 +48,9 @@ std::pair<double, double> CosSin(double angle) {
   }
   return {last.cos, last.sin};
 }
+
+std::pair<double, double> CosSin(double angle) { return CosSinKept(recentTurns, angle); }
+std::pair<double, double> CosSinAlong(double angle) { return CosSinKept(recentBends, angle); }
 
 // From 0 to 2 pi.
 double AngleOf(double x, double y) {
@@ -119,7 +124,9 @@ Vec2 Plane::Invert(const Vec3& point) const {
 Revolved::Revolved(const Transform& frame) : frame(frame) { params_[kU] = kFullTurn; }
 
 SurfacePoint Revolved::Evaluate(Vec2 uv) const {
-  const auto [out, round] = OnEllipse({frame.x, frame.y, frame.z, {}}, 1, 1, uv.x);
+  // OnEllipse's sums at unit radii about a zero origin.
+  const auto [c, s] = CosSin(uv.x);
+  const Vec3 out = Vec3{} + frame.x * c + frame.y * s, round = frame.y * c - frame.x * s;
   const auto [point, slope] = Profile(uv.y);
   return {frame.origin + out * point.x + frame.z * point.y, round * point.x,
           out * slope.x + frame.z * slope.y};
@@ -178,7 +185,8 @@ Sphere::Sphere(const Transform& frame, double radius) : Revolved(frame), radius(
 }
 
 Revolved::ProfilePoint Sphere::Profile(double v) const {
-  const double c = radius * std::cos(v), s = radius * std::sin(v);
+  const auto [cosine, sine] = CosSinAlong(v);
+  const double c = radius * cosine, s = radius * sine;
   return {{c, s}, {-s, c}};
 }
 
@@ -190,7 +198,8 @@ Torus::Torus(const Transform& frame, double major, double minor)
 }
 
 Revolved::ProfilePoint Torus::Profile(double v) const {
-  const double c = minor * std::cos(v), s = minor * std::sin(v);
+  const auto [cosine, sine] = CosSinAlong(v);
+  const double c = minor * cosine, s = minor * sine;
   return {{major + c, s}, {-s, c}};
 }
 

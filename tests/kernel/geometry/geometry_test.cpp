@@ -207,17 +207,29 @@ TEST(Geometry, AnOffsetMeetsPointsAStepPastItsBasesBoundary) {
   }
 }
 
+// Each thread keeps the cosines and sines of the angles that it asked for last, about the axis and
+// along the profile apart: a point asked in turn is the one a fresh thread works out alone.
 TEST(Geometry, ARevolvedSurfaceAnswersAnglesAskedInTurnAsFreshOnes) {
   const Cylinder cylinder(kTilted, 2);
   const Torus torus(kTilted, 2, 0.5);
-  for (const double u : {0.0, 1.0, 0.0, 1.0, 1.0, -0.0, 2.0, 1.0, 2.0, 3.0, 0.0}) {
-    for (const Revolved* surface : std::initializer_list<const Revolved*>{&cylinder, &torus}) {
-      const Vec2 uv{u, 0.3};
-      const Vec3 point = surface->Point(uv), fresh = surface->Evaluate(uv).point;
-      for (int axis = 0; axis < 3; ++axis)
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(point[axis]),
-                  std::bit_cast<std::uint64_t>(fresh[axis]))
-            << u;
+  const Sphere sphere(kTilted, 1.5);
+  const auto bitsOf = [](const Revolved& surface, Vec2 uv) {
+    const SurfacePoint evaluated = surface.Evaluate(uv);
+    std::vector<std::uint64_t> bits;
+    for (const Vec3& v :
+         {surface.Point(uv), surface.Normal(uv), evaluated.point, evaluated.du, evaluated.dv})
+      for (int axis = 0; axis < 3; ++axis) bits.push_back(std::bit_cast<std::uint64_t>(v[axis]));
+    return bits;
+  };
+  const std::vector<Vec2> turns{{0.0, 0.3},  {1.0, 0.3}, {0.0, 0.3}, {1.0, -0.0}, {1.0, 0.0},
+                                {-0.0, 0.0}, {2.0, 1.0}, {1.0, 0.3}, {2.0, 1.0},  {3.0, -0.0},
+                                {0.0, 1.0},  {0.3, 0.3}, {0.3, 1.0}, {1.0, 0.3}};
+  for (const Revolved* surface :
+       std::initializer_list<const Revolved*>{&cylinder, &torus, &sphere}) {
+    for (const Vec2 uv : turns) {
+      std::vector<std::uint64_t> fresh;
+      std::thread([&] { fresh = bitsOf(*surface, uv); }).join();
+      EXPECT_EQ(bitsOf(*surface, uv), fresh) << uv.x << ", " << uv.y;
     }
   }
 }
