@@ -2,6 +2,7 @@
 #include "kernel/geometry/uv_mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -171,6 +172,14 @@ std::uint64_t EdgeKey(int a, int b) {
 // mesh each round, and a node apiece cost more than the tests that it kept.
 class EdgeTable {
  public:
+  EdgeTable() = default;
+  // Room for `expected` edges before it grows: growing rehashes every edge held.
+  explicit EdgeTable(std::size_t expected) {
+    if (expected == 0) return;
+    keys_.assign(std::max<std::size_t>(64, std::bit_ceil(2 * (expected + 1))), kEmpty);
+    values_.assign(keys_.size(), 0);
+  }
+
   // The value at `key`, and true if it was added, as `absent`, just now. The value's place holds
   // until the next addition.
   std::pair<int*, bool> TryEmplace(std::uint64_t key, int absent) {
@@ -193,6 +202,7 @@ class EdgeTable {
     return nullptr;
   }
   bool Contains(std::uint64_t key) const { return Find(key) != nullptr; }
+  std::size_t Size() const { return size_; }
 
   template <class Drops>
   void EraseIf(const Drops& drops) {
@@ -321,11 +331,14 @@ bool Refine(UvMesh& mesh, const Refining& how) {
   const auto turns = [&](int a, int b) {
     return how.angle < kPi && Angle(normalAt(a), normalAt(b)) > how.angle;
   };
+  // A mesh has about three edges for every two triangles; a later round tests those of the
+  // triangles that the round before made.
+  std::size_t tested = 3 * mesh.triangles.size() / 2;
   // What a round found stays so while the corners do, since the tests look at nothing else: the
   // edges found whole, by their corners, and for each triangle in the list whether it was found
   // whole and whether it faces the surface (-1 if not yet known). Later rounds test only what is
   // new, which on a face that runs to the last round is a small share.
-  EdgeTable wholeEdges;
+  EdgeTable wholeEdges(tested);
   std::vector<bool> wholeTriangles(mesh.triangles.size(), false);
   // Of those found whole, the ones that failed their test but that no split could reach.
   std::vector<bool> leftFailing(mesh.triangles.size(), false);
@@ -348,7 +361,7 @@ bool Refine(UvMesh& mesh, const Refining& how) {
     const std::size_t kept = mesh.uvs.size();
     // The edges tested this round or split, with -1 for one that stays whole; edges missing from
     // it stay whole too.
-    EdgeTable middles;
+    EdgeTable middles(tested);
     const auto key = EdgeKey;
     const auto split = [&](int a, int b) {
       if (whole.contains(key(a, b))) return;
@@ -449,6 +462,7 @@ bool Refine(UvMesh& mesh, const Refining& how) {
     std::vector<bool> fresh(untouched.size());
     for (std::size_t t = 0; t < fresh.size(); ++t) fresh[t] = !untouched[t];
     Flip(mesh, &turned, &anglesFiner, round > 0 ? &fresh : nullptr);
+    tested = 3 * static_cast<std::size_t>(std::ranges::count(fresh, true)) / 2;
     angles = std::move(anglesFiner);
     for (std::size_t t = 0; t < turned.size(); ++t) {
       if (!turned[t]) continue;
