@@ -301,7 +301,13 @@ class BodyWriter {
   }
 
   std::optional<QNRBox> Box(PK_TOPOL_t extent) {
-    if (extent != body_.tag || !prepared_ || isBoxTaken_) return BoxOf(extent);
+    if (extent != body_.tag) return BoxOf(extent);
+    if (!prepared_ || isBoxTaken_) {
+      // The display mesh is sized by the same box, whose search samples every face.
+      auto [box, size] = BoxAndSizeOf(extent);
+      bodySize_ = size;
+      return box;
+    }
     isBoxTaken_ = true;
     return prepared_->box;
   }
@@ -312,7 +318,7 @@ class BodyWriter {
       if (prepared_)
         mesher_ = std::move(prepared_->mesher);
       else
-        mesher_.emplace(context_.copies.MeshOf(body_));
+        mesher_.emplace(context_.copies.MeshOf(body_, bodySize_));
     }
     std::vector<PK_FACE_t> faces;
     std::unordered_map<PK_FACE_t, QNRColor> colours;
@@ -340,6 +346,7 @@ class BodyWriter {
   std::optional<DisplayMesher> mesher_;  // Made when the first body is written.
   KernelShare* prepared_;                // Null if the kernel is asked in turn.
   bool isBoxTaken_ = false;
+  std::optional<double> bodySize_;  // Once the body's own box is found.
 };
 
 }  // namespace

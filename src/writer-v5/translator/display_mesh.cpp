@@ -197,6 +197,11 @@ std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace) {
   return InMillimetres(KernelBoxOf(bodyOrFace));
 }
 
+std::pair<std::optional<QNRBox>, double> BoxAndSizeOf(PK_TOPOL_t bodyOrFace) {
+  const std::optional<PK_BOX_t> box = KernelBoxOf(bodyOrFace);
+  return {InMillimetres(box), SizeOf(box)};
+}
+
 DisplayMesher::DisplayMesher(PK_BODY_t body) : DisplayMesher(body, SizeOf(KernelBoxOf(body))) {}
 
 DisplayMesher::DisplayMesher(PK_BODY_t body, double size) {

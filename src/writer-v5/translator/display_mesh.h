@@ -2,6 +2,7 @@
 #pragma once
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "translation/tree/entities.h"
 #include "writer-v5/api/visual_data.h"
@@ -46,6 +47,9 @@ class DisplayMesher {
 
 // In millimetres, or none if the kernel cannot find it.
 std::optional<QNRBox> BoxOf(PK_TOPOL_t bodyOrFace);
+// The same box, and the length of its diagonal that sizes a display mesh (0 if there is no box),
+// from one search of the kernel.
+std::pair<std::optional<QNRBox>, double> BoxAndSizeOf(PK_TOPOL_t bodyOrFace);
 
 // What writing a body asks of the kernel before its faces: its box, then its display mesh.
 struct KernelShare {
