@@ -311,6 +311,23 @@ bool UvMesh::Folds() const {
   return std::ranges::any_of(triangles, [&](const Triangle& t) { return !Faces(t); });
 }
 
+AngleBound::AngleBound(double angle)
+    : angle_(angle), cos_(std::cos(angle)), sin_(std::sin(angle)) {}
+
+bool AngleBound::IsPassedBy(const Vec3& a, const Vec3& b) const {
+  const double across = Length(Cross(a, b)), along = Dot(a, b);
+  // Between 0 and pi, the sign of the angles' difference is that of its sine, which decides but
+  // for the nearest: the margin lies far beyond the rounding of either, so every answer is the
+  // arc tangent's.
+  if (angle_ > 0 && angle_ < kPi) {
+    const double beyond = across * cos_ - along * sin_;
+    const double margin = 1e-9 * (std::abs(across) + std::abs(along));
+    if (beyond > margin) return true;
+    if (beyond < -margin) return false;
+  }
+  return std::atan2(across, along) > angle_;
+}
+
 bool Refine(UvMesh& mesh, const Refining& how) {
   static const std::unordered_set<std::uint64_t> none;
   const std::unordered_set<std::uint64_t>& whole = how.whole ? *how.whole : none;
@@ -328,8 +345,9 @@ bool Refine(UvMesh& mesh, const Refining& how) {
     if (!normal) normal = mesh.map.normal(mesh.uvs[at]);
     return *normal;
   };
+  const AngleBound bound(how.angle);
   const auto turns = [&](int a, int b) {
-    return how.angle < kPi && Angle(normalAt(a), normalAt(b)) > how.angle;
+    return how.angle < kPi && bound.IsPassedBy(normalAt(a), normalAt(b));
   };
   // A mesh has about three edges for every two triangles; a later round tests those of the
   // triangles that the round before made.

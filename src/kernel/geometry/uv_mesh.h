@@ -39,6 +39,17 @@ struct UvMesh {
   bool Folds() const;
 };
 
+// Whether the angle between two directions exceeds `angle`, as `Angle` would answer, mostly
+// without its arc tangent: a refinement asks it of every edge that it tests.
+class AngleBound {
+ public:
+  explicit AngleBound(double angle);
+  bool IsPassedBy(const Vec3& a, const Vec3& b) const;
+
+ private:
+  double angle_, cos_, sin_;
+};
+
 // Splits, round by round, each edge whose middle lies further than `chord` from the surface, and
 // those of a triangle whose centre does or that faces against the surface. The choice is the
 // edge's, so neighbours stay joined. Diagonals are turned across bends after each round.

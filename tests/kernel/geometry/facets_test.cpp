@@ -98,6 +98,31 @@ double ExactArea(const Face* face) { return Measure(std::span(&face, 1), Accurac
 
 // Slivers and steps far below the mesh's step, as transmit files hold them: each flat face, with
 // or against its plane, is meshed whole, to its area.
+// A refinement's test of the turn between two normals answers as the angle does, however near
+// the bound the turn lies, and of whatever lengths the normals are.
+TEST(Facets, AnAngleBoundAnswersAsTheAngleDoes) {
+  const Vec3 a = Normalized(Vec3{0.3, -0.5, 0.8}), across = Normalized(Cross(a, {1, 0, 0}));
+  const Vec3 side = Cross(across, a);
+  const std::vector<double> bounds{0.0, 0.2, 0.35, 1.0, kPi / 2, 3.0, kPi, -0.5};
+  // Turns at the bounds, a few steps of rounding to either side, and further off.
+  std::vector<double> turns{1e-300, kPi / 2, kPi, 3.5, -0.1};
+  for (const double bound : bounds)
+    for (const double off : {0.0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6}) {
+      double turn = bound + off;
+      for (int step = 0; step < 8; ++step) turns.push_back(turn = std::nextafter(turn, 4.0));
+    }
+  for (const double bound : bounds) {
+    const AngleBound test(bound);
+    for (const double turn : turns)
+      for (const double length : {1.0, 1e-3, 7.0}) {
+        const Vec3 b = (a * std::cos(turn) + side * std::sin(turn)) * length;
+        EXPECT_EQ(test.IsPassedBy(a, b), Angle(a, b) > bound) << bound << " " << turn;
+      }
+    const Vec3 nowhere{std::nan(""), 0, 0};
+    EXPECT_EQ(test.IsPassedBy(a, nowhere), Angle(a, nowhere) > bound) << bound;
+  }
+}
+
 TEST(Facets, FlatFacesWithStepsFarBelowTheStepAreMeshedToTheirArea) {
   constexpr double kMicron = 1e-6;
   struct Case {
