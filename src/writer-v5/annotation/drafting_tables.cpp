@@ -75,7 +75,7 @@ DataTables DraftingStandardTables(const DocumentRelease& release,
 
   DataTable settings{kDimensionsKind, 2, {{168, std::move(dimensions)}, {169, std::move(styles)}}};
   if (form == Form::kV5R11) settings.fields.emplace_back(170, FromHex(kEarlyDimensionTable));
-  return {"CATDrwCont",
+  return {"V4AnndCont",
           {{kFontsKind, 1, {{281, std::move(standards)}, {282, std::move(table)}}},
            std::move(settings)}};
 }

@@ -11,7 +11,8 @@ namespace quilmora::writer {
 
 // The standards with the description of each of `usedFonts` (distinct whatever their case, in
 // order), then the dimension settings, which name the last used font (or the first of the
-// standard's own when none is used). Both rows ring with the drafting objects' container.
+// standard's own when none is used). Both rows ring with the drafting standard's container,
+// whose tables they are.
 DataTables DraftingStandardTables(const DocumentRelease& release,
                                   std::span<const std::string> usedFonts);
 

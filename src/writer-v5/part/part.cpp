@@ -329,7 +329,10 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   const std::string_view application = "AppliCont";
   std::vector<std::string_view> unlinked{application, compound.name};
   for (const Container& container : containers) {
-    compound.children.push_back({container.name, container.base, container.id});
+    // A container kept in another's storage is declared as that one's child.
+    auto& siblings =
+        container.besidePrevious ? compound.children.back().children : compound.children;
+    siblings.push_back({container.name, container.base, container.id});
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 

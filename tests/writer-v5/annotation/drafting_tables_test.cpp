@@ -14,6 +14,7 @@ namespace {
 struct DataRow {
   std::uint32_t position = 0;
   std::uint32_t units = 0;
+  std::uint32_t ordinal = 0;
   std::vector<std::pair<int, Bytes>> fields;
   const Bytes* Field(int id) const {
     const auto found = std::ranges::find(fields, id, &std::pair<int, Bytes>::first);
@@ -31,7 +32,7 @@ std::vector<DataRow> ReadRows(const Bytes& data) {
     row.units = in.U32();
     in.Skip(2);
     const std::size_t count = in.U16();
-    in.Skip(4);
+    row.ordinal = in.U32();
     for (std::size_t i = 0; i < count; ++i) {
       in.Skip(2);
       const int id = in.U16();
@@ -48,6 +49,13 @@ std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
   return ByteCursor(ByteView(bytes).subspan(at), ByteOrder::kLittle).U32();
 }
 
+// A one-letter text in the part's default font.
+Annotation3D AText() {
+  Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
+  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+  return text;
+}
+
 class DraftingTables : public WriterSession, public testing::WithParamInterface<int> {};
 
 // V5R11's form, and V5R19's.
@@ -59,8 +67,7 @@ TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
   // A slanted font of the table, one that the table lacks, and the first again in other case.
   for (const std::string font :
        {"Monotype Corsiva (TrueType)", "No Such Font", "monotype corsiva (truetype)"}) {
-    Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
-    text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+    Annotation3D text = AText();
     text.style.font = font;
     ASSERT_GT(Module::CreatePartAnnotation(text), 0);
   }
@@ -113,23 +120,30 @@ TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
   const Bytes tolerances = file.ReadStream("GesToler");
   EXPECT_EQ(U32At(tolerances, 12), data.size() / 8 + 1);
 
-  // Each row is indexed by one of its own kind, and the three rows ring with the drafting
-  // objects' container.
+  // Each row is indexed by one of its own kind, and both ring with the drafting standard's
+  // container, the first of the five that the drafting objects' container declares.
   const Bytes index = file.ReadStream("Indexe");
   const auto indexRow = [&](std::uint32_t position) {
     return ByteView(index).subspan((position - 1) * 8, 40);
   };
-  const auto drafting = std::ranges::find_if(rows, [](const DataRow& row) {
-    return row.Field(8321) != nullptr && AsText(*row.Field(8321)).starts_with("CATDrwCont");
-  });
+  const auto named = [&](std::string_view name) {
+    return std::ranges::find_if(rows, [&](const DataRow& row) {
+      return row.Field(8321) != nullptr && AsText(*row.Field(8321)).starts_with(name);
+    });
+  };
+  const auto drafting = named("CATDrwCont");
+  const auto standard = named("V4AnndCont");
   ASSERT_NE(drafting, rows.end());
+  ASSERT_NE(standard, rows.end());
+  EXPECT_EQ(standard->position, drafting->position + 8);
+  EXPECT_EQ(standards->position, drafting->position + 33);
   const struct {
     std::uint32_t position;
     std::uint16_t kind;
     std::uint32_t before, after;
-  } ring[] = {{drafting->position, 46, dimensions.position, standards->position},
-              {standards->position, 0x8F00, drafting->position, dimensions.position},
-              {dimensions.position, 0xCA02, standards->position, drafting->position}};
+  } ring[] = {{standard->position, 46, dimensions.position, standards->position},
+              {standards->position, 0x8F00, standard->position, dimensions.position},
+              {dimensions.position, 0xCA02, standards->position, standard->position}};
   for (const auto& row : ring) {
     ByteCursor in(indexRow(row.position), ByteOrder::kLittle);
     in.Skip(4);
@@ -139,6 +153,102 @@ TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
     EXPECT_EQ(U32At(data, (dataPosition - 1) * 8), row.position);
     EXPECT_EQ(in.U32(), row.before) << row.position;
     EXPECT_EQ(in.U32(), row.after) << row.position;
+  }
+}
+
+// The drafting objects' container declares the storage's other five as its children, 1 to 5, and
+// the compound counts the storage as one child.
+TEST_P(DraftingTables, NestInTheDraftingObjectsContainer) {
+  const std::string path = CreatePart("nested.CATPart", GetParam());
+  ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
+  Close();
+  v5::C5File file;
+  ASSERT_EQ(file.Open(path), 0) << file.GetError();
+  const Bytes index = file.ReadStream("Indexe");
+  const std::vector<DataRow> rows = ReadRows(file.ReadStream("Data"));
+  const auto at = [&](std::uint32_t position) {
+    return std::ranges::find(rows, position, &DataRow::position);
+  };
+  // A container's row: its child count, then each child's position.
+  const auto children = [&](std::uint32_t position) {
+    ByteCursor in(ByteView(index).subspan((position - 1) * 8 + 32), ByteOrder::kLittle);
+    std::vector<std::uint32_t> positions(in.U16());
+    in.Skip(6);
+    for (std::uint32_t& child : positions) {
+      child = in.U16();
+      in.Skip(2);
+    }
+    return positions;
+  };
+  const auto count = [&](std::uint32_t position) -> std::uint32_t {
+    const auto row = at(position);
+    if (row == rows.end() || row->Field(108) == nullptr) return 0;
+    return U32At(*row->Field(108), 0);
+  };
+
+  // Without selection sets, materials or named views: eight of the part's own and the storage.
+  constexpr std::uint32_t kCompound = 7, kDrafting = 57;
+  EXPECT_EQ(count(kCompound), 9u);
+  ASSERT_EQ(children(kCompound).size(), 9u);
+  EXPECT_EQ(children(kCompound).back(), kDrafting);
+  const std::vector<std::uint32_t> expected{kDrafting + 8, kDrafting + 13, kDrafting + 18,
+                                            kDrafting + 23, kDrafting + 28};
+  EXPECT_EQ(children(kDrafting), expected);
+  EXPECT_EQ(count(kDrafting), 5u);
+  ASSERT_NE(at(kDrafting), rows.end());
+  EXPECT_EQ(at(kDrafting)->ordinal, 9u);
+  const char* const names[] = {"V4AnndCont", "CATGEO3D", "CATDrwDefaultCont", "CGMGeom",
+                               "CATMFBRP"};
+  for (std::uint32_t i = 0; i < expected.size(); ++i) {
+    const auto row = at(expected[i]);
+    ASSERT_NE(row, rows.end()) << names[i];
+    EXPECT_TRUE(AsText(*row->Field(8321)).starts_with(names[i])) << AsText(*row->Field(8321));
+    EXPECT_EQ(row->ordinal, i + 1) << names[i];
+  }
+}
+
+// The settings' two counts are the ends of "Data" and "Indexe", with each group beside the
+// annotations: the index's as the format counts it but for selection sets, the data's the
+// format's less the third dimension table that real files of V5R14 and later lack.
+TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
+  const struct {
+    bool sets, material, view;
+  } cases[] = {{false, false, false},
+               {true, false, false},
+               {false, true, false},
+               {false, false, true},
+               {false, true, true}};
+  int saved = 0;
+  for (const auto& group : cases) {
+    SCOPED_TRACE(testing::Message() << group.sets << group.material << group.view);
+    ApiRecord defaults;
+    if (group.material) defaults.material = MaterialRecord{.name = "Steel"};
+    const std::string path =
+        CreatePart("counted" + std::to_string(++saved) + ".CATPart", GetParam(), defaults);
+    if (group.sets) {
+      ASSERT_EQ(Module::CreateSelectionSet("Set"), 1);
+    }
+    if (group.view) {
+      ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+    }
+    ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
+    Close();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(path), 0) << file.GetError();
+
+    // One annotation in one font, no names.
+    const std::uint32_t s = group.sets, optional = group.material + group.view;
+    const std::uint32_t c = 56 + 5 * s + 5 * optional + 43, e = optional + 1;
+    // Selection sets are the compound's child, as in real files, where the format lists them under
+    // the part's container, whose row would grow a unit.
+    const std::uint32_t indexEnd = c + (e + 1) / 2;
+    const std::uint32_t dataEnd =
+        115 + 12 * s + 12 * optional + 10 + 7627 - (GetParam() >= 4 ? 105 : 0);
+    const Bytes tolerances = file.ReadStream("GesToler");
+    EXPECT_EQ(U32At(tolerances, 12), dataEnd);
+    EXPECT_EQ(U32At(tolerances, 16), indexEnd);
+    EXPECT_EQ(file.ReadStream("Data").size() / 8 + 1, dataEnd);
+    EXPECT_EQ(file.ReadStream("Indexe").size() / 8 + 1, indexEnd);
   }
 }
 
