@@ -4,6 +4,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "common/parallel.h"
@@ -111,7 +112,11 @@ void WriteNodes(Session& session, int count, const PK_PART_t parts[], transmit::
 
 // Either format holds the same values, and binary is the quicker to make and to read.
 std::string BinaryBytes(transmit::NodeTable& nodes) {
+  // No value takes more than 8 bytes, nor a node's own more than 10, and the types' layouts are
+  // short: room for all at once spares the copies, and the fresh pages, of growing by halves.
+  constexpr std::size_t kLayoutRoom = 1 << 16;
   std::string data;
+  data.reserve(8 * nodes.NumberCount() + 10 * nodes.Size() + kLayoutRoom);
   transmit::Encode(nodes, transmit::Format::kBinary,
                    [&](std::string_view bytes) { data += bytes; });
   return data;
@@ -131,24 +136,23 @@ void ReadBack(std::string_view data) {
 PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const char* key,
                                  const PK_PART_transmit_o_t* options) {
   return InSession([&](Session& session) {
-    transmit::NodeTable nodes;
-    WriteNodes(session, n_parts, parts, nodes);
+    std::optional<transmit::NodeTable> nodes(std::in_place);
+    WriteNodes(session, n_parts, parts, *nodes);
     const bool text = Arg(options).format == PK_transmit_format_text;
-    // The check encodes and reads on a thread of its own while the file is written, which it may
-    // then abort; encoding only reads the nodes. A binary file is the bytes that it read. Where the
-    // process may run only one thread, it checks first.
+    // The check reads the bytes while the file is written, which it may then abort; a binary file
+    // is the bytes that it reads. With threads to spare it encodes and reads on one of its own,
+    // which only reads the nodes. Without, it reads once the nodes are freed, into their pages.
+    const bool alongside = options->check && ParallelWidth() > 1;
     std::string checked;
     std::future<void> reading;
-    if (options->check) {
-      const auto check = [&] {
-        if (text) checked = BinaryBytes(nodes);
+    if (options->check && !text) checked = BinaryBytes(*nodes);
+    if (alongside) {
+      reading = std::async(std::launch::async, [&] {
+        if (text) checked = BinaryBytes(*nodes);
         ReadBack(checked);
-      };
-      if (!text) checked = BinaryBytes(nodes);
-      if (ParallelWidth() > 1)
-        reading = std::async(std::launch::async, check);
-      else
-        check();
+      });
+    } else if (options->check && text) {
+      checked = BinaryBytes(*nodes);
     }
     // The data go to the file as they are encoded, never held whole; it appears once closed.
     Stream file(session, key, options->format, true);
@@ -157,8 +161,12 @@ PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const cha
     if (options->check && !text)
       write(checked);
     else
-      transmit::Encode(nodes, text ? transmit::Format::kText : transmit::Format::kBinary, write);
+      transmit::Encode(*nodes, text ? transmit::Format::kText : transmit::Format::kBinary, write);
     if (reading.valid()) reading.get();
+    if (options->check && !alongside) {
+      nodes.reset();
+      ReadBack(checked);
+    }
     Require(written && file.Close(PK_FRU_close_keep), PK_ERROR_cant_write_file,
             "the file cannot be written");
   });

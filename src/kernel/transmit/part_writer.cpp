@@ -304,10 +304,12 @@ class PartWriter {
       : nodes_(nodes), definitions_(definitions), attributes_(nodes, definitions) {}
 
   // The root comes first, to be node 1. Bodies only refer to themselves and to the attribute
-  // definitions, so several are written at once, each in its own table, and taken in in turn.
+  // definitions, so several are written at once, each in its own table, and taken in in turn. On
+  // one thread that only adds the copies and their fresh pages: each goes straight into the table.
   void Run(const Entity* root) {
     std::vector<std::unique_ptr<BuiltBody>> built;
-    if (const std::vector<const Body*> bodies = BodiesInOrder(root); bodies.size() > 1) {
+    if (const std::vector<const Body*> bodies = BodiesInOrder(root);
+        bodies.size() > 1 && ParallelWidth() > 1) {
       std::size_t nodes = 0;
       for (const Body* body : bodies) {
         built.push_back(std::make_unique<BuiltBody>(body, definitions_));

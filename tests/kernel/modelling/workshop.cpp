@@ -256,8 +256,8 @@ double AmountOf(PK_BODY_t body) {
   return amount;
 }
 
-std::string Transmitted(const Tags& parts, PK_transmit_format_t format) {
-  const PK_PART_transmit_o_t options{format};
+std::string Transmitted(const Tags& parts, PK_transmit_format_t format, bool check) {
+  const PK_PART_transmit_o_t options{.format = format, .check = check ? 1 : 0};
   const std::size_t before = transmitted.size();
   EXPECT_OK(PK_PART_transmit(static_cast<int>(parts.size()), parts.data(), "parts", &options));
   const std::string file = transmitted.size() > before ? transmitted.back() : "";

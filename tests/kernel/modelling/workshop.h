@@ -67,7 +67,8 @@ double ToleranceOf(PK_EDGE_t edge);
 // The volume of a solid, the area of a sheet or the length of a wire.
 double AmountOf(PK_BODY_t body);
 
-std::string Transmitted(const Tags& parts, PK_transmit_format_t format = PK_transmit_format_text);
+std::string Transmitted(const Tags& parts, PK_transmit_format_t format = PK_transmit_format_text,
+                        bool check = false);
 // How many files the test has written and kept so far.
 std::size_t TransmittedCount();
 Tags Received(std::string_view file);

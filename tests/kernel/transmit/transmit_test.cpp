@@ -1,4 +1,9 @@
 // transmit_test.cpp: what is written is read back, and what is damaged is refused.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "common/parallel.h"
@@ -9,6 +14,7 @@ namespace quilmora::test {
 namespace {
 
 using Transmit = Workshop;
+using TransmitDeathTest = Workshop;
 
 constexpr PK_transmit_format_t kFormats[] = {PK_transmit_format_text, PK_transmit_format_binary};
 
@@ -114,13 +120,16 @@ TEST_F(Transmit, LeavesOutAColourThatIsNoColourAndSaysWhose) {
   EXPECT_EQ(Get<int>(PK_PART_ask_receive_notes), 0);
 }
 
-// Bodies are written apart and then joined: a definition is written where it is first used, once,
-// and the attributes of each body stay its own.
-TEST_F(Transmit, KeepsTheAttributesOfEachOfSeveralBodies) {
+PK_ATTDEF_t MakeLayer() {
   const PK_CLASS_t owner = PK_CLASS_body;
   const PK_ATTRIB_field_t field = PK_ATTRIB_field_integer;
   const PK_ATTDEF_sf_t form{"LAYER", PK_ATTRIB_class_single, 1, &owner, 1, &field};
-  const PK_ATTDEF_t layer = Get(PK_ATTDEF_create, &form);
+  return Get(PK_ATTDEF_create, &form);
+}
+
+// Blocks of volume 1, 2 and 3: a name on the first, a colour and layer 7 on the second, and a
+// name, a face's colour and layer 9 on the third.
+Tags AttributedBlocks(PK_ATTDEF_t layer) {
   const auto setLayer = [&](PK_BODY_t body, int value) {
     ASSERT_OK(PK_ATTRIB_set_ints(Get(PK_ATTRIB_create_empty, body, layer), 0, 1, &value));
   };
@@ -131,6 +140,14 @@ TEST_F(Transmit, KeepsTheAttributesOfEachOfSeveralBodies) {
   SetName(blocks[2], "Pin");
   SetColour(Ask(PK_BODY_ask_faces, blocks[2])[1], {1, 0, 0});
   setLayer(blocks[2], 9);
+  return blocks;
+}
+
+// Bodies are written apart and then joined: a definition is written where it is first used, once,
+// and the attributes of each body stay its own.
+TEST_F(Transmit, KeepsTheAttributesOfEachOfSeveralBodies) {
+  const PK_ATTDEF_t layer = MakeLayer();
+  const Tags blocks = AttributedBlocks(layer);
 
   for (const PK_transmit_format_t format : kFormats) {
     const std::string file = Transmitted(blocks, format);
@@ -367,18 +384,23 @@ TEST_F(Transmit, RefusesAnAssemblyNestedTooDeeplyAndSaysSo) {
   }
 }
 
-// The same vertex, where damage put it before the body was written: a transmit that checks writes
-// nothing that its receive would refuse, and says why, as the check of the parts alone does.
-TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
+// A sheet whose middle point lies beyond the size box, which only the receive checks.
+PK_BODY_t FarSheet() {
   std::vector<double> vertices;
   for (const double y : {0.0, 0.5, 1.0})
     for (const double x : {0.0, 0.5, 1.0}) vertices.insert(vertices.end(), {x, y, 0});
-  vertices[3 * 4 + 2] = 2e4;  // Beyond the size box, which only the receive checks.
+  vertices[3 * 4 + 2] = 2e4;
   double knots[] = {0, 1};
   int multiplicities[] = {3, 3};
   const PK_KNOTS_sf_t way{2, 3, 2, knots, multiplicities, false, false};
   const PK_BSURF_sf_t form{way, way, 3, false, vertices.data()};
-  const PK_BODY_t far = Sheet(Get(PK_BSURF_create, &form), {Rectangle({0, 0}, {1, 1})});
+  return Sheet(Get(PK_BSURF_create, &form), {Rectangle({0, 0}, {1, 1})});
+}
+
+// The same vertex, where damage put it before the body was written: a transmit that checks writes
+// nothing that its receive would refuse, and says why, as the check of the parts alone does.
+TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
+  const PK_BODY_t far = FarSheet();
   const PK_BODY_t block = Block({1, 2, 3});
   EXPECT_EQ(TryReceive(Transmitted({far})), PK_ERROR_corrupt_file);
 
@@ -400,6 +422,55 @@ TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
   }
   // The checks leave nothing of what they read in the session.
   EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, Get(PK_SESSION_ask_curr_partition)), before);
+}
+
+// On one thread the bodies are written straight into the table and the check reads once the
+// nodes are gone, where several threads write them apart and check alongside: the same bytes,
+// and nothing kept of what does not read back. The child runs the test again on one thread, with
+// the bytes of several to compare.
+TEST_F(TransmitDeathTest, WritesOnOneThreadWhatSeveralWriteAndChecksItAsWell) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr const char* kExpected = "QUILMORA_TEST_SEVERAL_THREADS_WROTE";
+  const char* expected = std::getenv(kExpected);
+  if (!expected && ParallelWidth() < 2) GTEST_SKIP() << "this process runs one thread";
+  const PK_ATTDEF_t layer = MakeLayer();
+  Tags parts = AttributedBlocks(layer);
+  const PK_BODY_t block = Block({1, 2, 3});
+  SetColour(block, {1, 0.5, 0});
+  parts.push_back(Model(block));
+  const PK_BODY_t far = FarSheet();
+  const auto written = [&] {
+    std::string all;
+    for (const PK_transmit_format_t format : kFormats) all += Transmitted(parts, format, true);
+    return all;
+  };
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("several-threads-" + std::to_string(getpid()));
+  if (!expected) {
+    const std::string several = written();
+    ASSERT_GT(several.size(), 10'000u);
+    std::ofstream(file, std::ios::binary) << several;
+    setenv(kExpected, file.c_str(), 1);
+    setenv("QUILMORA_THREADS", "1", 1);
+  }
+  const auto onOneThread = [&] {
+    if (ParallelWidth() != 1) std::_Exit(2);
+    std::ifstream in(expected, std::ios::binary);
+    const std::string several{std::istreambuf_iterator<char>(in), {}};
+    if (written() != several) std::_Exit(3);
+    const PK_BODY_t both[] = {block, far};
+    for (const PK_transmit_format_t format : kFormats) {
+      const PK_PART_transmit_o_t checked{.format = format, .check = 1};
+      const std::size_t kept = TransmittedCount();
+      if (PK_PART_transmit(2, both, "both", &checked) != PK_ERROR_corrupt_file) std::_Exit(4);
+      if (TransmittedCount() != kept) std::_Exit(5);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(onOneThread(), testing::ExitedWithCode(0), "");
+  unsetenv(kExpected);
+  unsetenv("QUILMORA_THREADS");
+  std::filesystem::remove(file);
 }
 
 // The machine's own binary is neutral binary in the writer's byte order, with a longer length of
