@@ -154,7 +154,6 @@ const Row* RowOf(const Row (&rows)[N], NodeType type) {
 // Each type's layouts are made from their rows when the type is first asked for: a run writes and
 // reads only some of the types, and parsing them all cost a small import more than its bodies.
 struct Entry {
-  std::atomic<bool> made = false;
   std::optional<Layout> base, edited;
   std::optional<LayoutEdit> edit;
 
@@ -181,20 +180,21 @@ constexpr int kTypeLimit =
 
 // Null for a type that the schema does not describe.
 const Entry* EntryOf(NodeType type) {
-  static std::array<Entry, kTypeLimit> entries;
+  // On the heap as they are made: a table of them all took a small run some twenty faults of
+  // pages that it mostly never used.
+  static std::array<std::atomic<const Entry*>, kTypeLimit> entries{};
   // Not std::call_once, which wakes waiters through the system at every first use.
   static std::mutex making;
   const int index = static_cast<int>(type);
   if (index < 0 || index >= kTypeLimit) return nullptr;
-  Entry& entry = entries[index];
-  if (!entry.made.load(std::memory_order_acquire)) {
-    const std::scoped_lock lock(making);
-    if (!entry.made.load(std::memory_order_relaxed)) {
-      entry.Make(type);
-      entry.made.store(true, std::memory_order_release);
-    }
-  }
-  return &entry;
+  std::atomic<const Entry*>& entry = entries[index];
+  if (const Entry* made = entry.load(std::memory_order_acquire)) return made;
+  const std::scoped_lock lock(making);
+  if (const Entry* made = entry.load(std::memory_order_relaxed)) return made;
+  auto* made = new Entry;  // Kept for the process, as the table was.
+  made->Make(type);
+  entry.store(made, std::memory_order_release);
+  return made;
 }
 
 }  // namespace
