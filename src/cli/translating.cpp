@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <quilmora/interop.h>
+#include <quilmora/kernel/session.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -572,6 +573,8 @@ class Jobs {
         dup2(said[1], STDERR_FILENO) < 0)
       std::_Exit(static_cast<int>(ExitCode::kFailed));
     workerPipe = showsProgress_ ? results : -1;
+    // A child for the mesher costs a start, which the worker's next inputs need not pay again.
+    PK_SESSION_set_keep_meshing_children(true);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     for (;;) {
       char head[kHead];
@@ -607,6 +610,8 @@ class Jobs {
       PutText(result, TakeFile(STDERR_FILENO));
       if (!WriteAll(results, Frame(kResult, input, result)) || Interruption()) break;
     }
+    // Waited for, so that their time counts in the run's.
+    PK_SESSION_set_keep_meshing_children(false);
     // Without the exit's handlers, as the run that it stands for leaves what it holds.
     std::_Exit(Interruption() ? kSignalled + Interruption() : 0);
   }
@@ -983,7 +988,9 @@ ExitCode TranslateEach(const InputList& list, const os::Path& output, bool overw
     // Their exits are part of the run's, which a signal may still stop.
     workers.reset();
   } else {
+    if (batch) PK_SESSION_set_keep_meshing_children(true);
     run.TranslateInTurn();
+    PK_SESSION_set_keep_meshing_children(false);
   }
   IgnoreLateSignals();
   if (batch || Interruption()) fmt::print(stderr, "{}\n", BatchSummary());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <sstream>
 
 #include "../reader-v5/documents.h"
 #include "support/corpus.h"
@@ -160,14 +161,18 @@ TEST(Batch, AProductsPartsAndAnotherInputsOutputKeepTheirOwnNames) {
   }
 }
 
+// A clock fixed for the test's runs, whose outputs can then be compared byte for byte.
+struct FixedClock {
+  explicit FixedClock(const char* epoch) { setenv("SOURCE_DATE_EPOCH", epoch, 1); }
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+  ~FixedClock() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
 // Only the last input of a run is translated as the process's last; none may carry anything into
 // the next, or give other bytes than it does alone.
 TEST(Batch, EachInputGivesWhatItGivesAlone) {
-  // Outputs can then be compared byte for byte.
-  struct FixedClock {
-    FixedClock() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
-    ~FixedClock() { unsetenv("SOURCE_DATE_EPOCH"); }
-  } clock;
+  const FixedClock clock("1700000000");
   const os::TemporaryFolder folder;
   const std::vector<os::Path> inputs = {
       test::WritePart(folder / "Plate.CATPart", test::MakeDrilledPlate),
@@ -215,10 +220,7 @@ Given RunInto(std::vector<std::string> words, const os::Path& out) {
 // same bytes under the same names: failures, losses, notes, clashes of names and products whose
 // parts take other inputs' names included.
 TEST(Batch, InputsSideBySideGiveWhatTheyGiveInTurn) {
-  struct FixedClock {
-    FixedClock() { setenv("SOURCE_DATE_EPOCH", "0", 1); }
-    ~FixedClock() { unsetenv("SOURCE_DATE_EPOCH"); }
-  } clock;
+  const FixedClock clock("0");
   const os::TemporaryFolder folder;
   const os::Path parts = folder / "parts", transmit = folder / "transmit";
   std::filesystem::create_directories(parts);
@@ -248,6 +250,50 @@ TEST(Batch, InputsSideBySideGiveWhatTheyGiveInTurn) {
     const Given alone = RunInto(inTurn, out);
     EXPECT_FALSE(alone.files.empty()) << alone.err;
     EXPECT_EQ(RunInto(together, out), alone);
+  }
+}
+
+// A worker keeps the mesher's child from one input to the next, which mesh in it to the bytes that
+// they give alone: one child for the run in turn, one a worker side by side, where each input
+// started its own.
+TEST(Batch, AWorkersInputsAreMeshedInOneChild) {
+  SKIP_WITHOUT_CORPUS();
+  // A part whose bodies only Open CASCADE's mesher takes, which it runs in the child.
+  const os::Path real = test::CorpusFolder() / "wildbeast321+geneva_mechanism" / "Part1.x_t";
+  const os::Path module = os::ModuleFolder() / "count_threads.so";
+  if (!std::filesystem::exists(real) || !std::filesystem::exists(module)) GTEST_SKIP();
+  const FixedClock clock("0");
+  const os::TemporaryFolder folder;
+  const os::Path transmit = folder / "transmit", out = folder / "out";
+  std::filesystem::create_directories(transmit);
+  for (const char* name : {"A.x_t", "B.x_t", "C.x_t", "D.x_t"})
+    std::filesystem::copy_file(real, transmit / name);
+
+  std::map<std::string, std::string> alone;
+  for (const char* name : {"A", "B", "C", "D"}) {
+    const Given given =
+        RunInto({"export", transmit / (name + std::string(".x_t")), "-o", out}, out);
+    ASSERT_EQ(given.files.size(), 1u) << given.err;
+    alone.insert(given.files.begin(), given.files.end());
+  }
+  const struct {
+    const char* jobs;
+    std::size_t mostChildren;
+  } cases[] = {{"1", 1}, {"2", 2}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.jobs);
+    const os::Path counted = folder / fmt::format("started-{}", row.jobs);
+    setenv("QUILMORA_TEST_PROCESSES", counted.c_str(), 1);
+    setenv("LD_PRELOAD", module.c_str(), 1);
+    const Given batch = RunInto({"export", transmit, "-o", out, "--jobs", row.jobs}, out);
+    unsetenv("LD_PRELOAD");
+    unsetenv("QUILMORA_TEST_PROCESSES");
+    EXPECT_EQ(batch.files, alone) << batch.err;
+    std::istringstream lines(test::ReadText(counted));
+    std::size_t children = 0;
+    for (std::string name; std::getline(lines, name);) children += name == "quilmora-mesher";
+    EXPECT_GE(children, 1u);
+    EXPECT_LE(children, row.mostChildren);
   }
 }
 

@@ -66,6 +66,10 @@ QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_stop(void);
  * its last session may say false: a stopped session is then freed when the next one starts, and
  * the last one by the exit. Allowed outside a session. */
 QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free);
+/* Whether stopping a session leaves the mesher's idle child processes for the next session, whose
+ * bodies they mesh to the same triangles without the cost of a start; false at first. Saying false
+ * again ends those that were left, and waits for them. Allowed outside a session. */
+QUILMORA_EXPORT PK_ERROR_code_t PK_SESSION_set_keep_meshing_children(bool keep);
 
 /* Sessions of a thread's own, in which parts are built side by side with the running session's,
  * and then moved into it. A thread that starts none uses the running session. */

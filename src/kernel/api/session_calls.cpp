@@ -14,6 +14,8 @@ namespace {
 std::optional<PK_SESSION_frustrum_t> nextFrustrum;
 
 bool freeOnStop = true;
+// Whether a stop leaves the mesher's idle children for the next session.
+bool keepMeshingChildren = false;
 // A stopped session that was not freed, until the next start. Reachable, so a leak checker still
 // reports only what nothing holds.
 Session* leftUnfreed = nullptr;
@@ -79,7 +81,7 @@ PK_ERROR_code_t PK_SESSION_stop(void) {
     RequireNoOwnSession();
     SettleFacetsAhead();
     LoadedMesher();
-    EndMeshingChildren();
+    if (!keepMeshingChildren) EndMeshingChildren();
     int status = PK_FRU_status_ok;
     if (session.frustrum) session.frustrum->stop(&status);
     if (freeOnStop) {
@@ -134,6 +136,13 @@ PK_ERROR_code_t PK_SESSION_discard(PK_SESSION_own_t own) {
 
 PK_ERROR_code_t PK_SESSION_set_free_on_stop(bool free) {
   return Caught([&] { freeOnStop = free; });
+}
+
+PK_ERROR_code_t PK_SESSION_set_keep_meshing_children(bool keep) {
+  return Caught([&] {
+    keepMeshingChildren = keep;
+    if (!keep) EndMeshingChildren();
+  });
 }
 
 PK_ERROR_code_t PK_SESSION_tidy(void) {
