@@ -74,7 +74,8 @@ DataTables DraftingStandardTables(const DocumentRelease& release,
   styles[kStylesFormAt] = form == Form::kV5R11 ? 1 : 2;
 
   DataTable settings{kDimensionsKind, 2, {{168, std::move(dimensions)}, {169, std::move(styles)}}};
-  if (form == Form::kV5R11) settings.fields.emplace_back(170, FromHex(kEarlyDimensionTable));
+  // Real files of V5R14 and later lack the third table, but the format counts it at every release.
+  settings.fields.emplace_back(170, FromHex(kEarlyDimensionTable));
   return {"V4AnndCont",
           {{kFontsKind, 1, {{281, std::move(standards)}, {282, std::move(table)}}},
            std::move(settings)}};

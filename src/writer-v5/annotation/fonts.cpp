@@ -154,8 +154,11 @@ constexpr std::array<int, kFixedCount> kFixedIndices{
     16, 16, 16, 16, 16, 16, 16, 16, 24, 26, 2,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
     16, 16, 16, 16, 16, 16, 16, 24, 24, 28, 18, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 18, 18};
 
-// Edit counters and times as real standards carry them; readers ignore them.
-constexpr FeatureStamps kTableStamps{0x2C, 0x4E0D6D43, 0x4E0D6D43, ShortId{0x4E0D6D43, 0x49}};
+// The table is written afresh with every save, so it carries no edit counter, time or identifier.
+constexpr FeatureStamps kTableStamps{0, 0, 0, ShortId{0, 0}};
+// The header announces an instance number, which the table leaves unset.
+constexpr HeaderFlags kTableFlags{0x55, 0x0C};
+constexpr int kNoInstance = -1;
 constexpr int kListVersion = 0xF67;
 
 }  // namespace
@@ -224,6 +227,8 @@ Feature MakeMappingTable(std::span<const std::string> usedFonts) {
       .type = feature_class::kMappingTable,
       .name = "DrwMappingTable",
       .stamps = kTableStamps,
+      .flags = kTableFlags,
+      .instance = kNoInstance,
       .attributes = {
           {"DrwDiscFontName", kListVersion, kNeutralList, ValueType::kString, 0, std::move(files)},
           {"DrwNumDescrV4", kListVersion, kNeutralList, ValueType::kInt, 0, std::move(numbers)},

@@ -62,7 +62,6 @@ class DraftingTables : public WriterSession, public testing::WithParamInterface<
 INSTANTIATE_TEST_SUITE_P(Writer, DraftingTables, testing::Values(1, 9), ReleaseName);
 
 TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
-  const bool early = GetParam() < 4;
   const std::string path = CreatePart("fonts.CATPart", GetParam());
   // A slanted font of the table, one that the table lacks, and the first again in other case.
   for (const std::string font :
@@ -110,11 +109,13 @@ TEST_P(DraftingTables, HoldTheUsedFontsDescriptionsAndCountThem) {
   EXPECT_DOUBLE_EQ(ByteCursor(fallback.subspan(24), ByteOrder::kLittle).F64(), 0.0);
   EXPECT_EQ(AsText(ByteView(table).subspan(3896 + 80 * kFonts, 8)), "NUM.DIMM");
 
-  // The dimension settings name the last used font; V5R11's keep a third table.
+  // The dimension settings name the last used font and keep a third table at every release.
   ASSERT_NE(dimensions.Field(168), nullptr);
   EXPECT_EQ(U32At(*dimensions.Field(168), 64), 48 + kFonts);
-  EXPECT_EQ(dimensions.units, early ? 1189u : 1084u);
-  EXPECT_EQ(dimensions.Field(170) != nullptr, early);
+  EXPECT_EQ(dimensions.units, 1189u);
+  EXPECT_NE(dimensions.Field(170), nullptr);
+  // Without other groups the stream is the format's 61928 bytes and 80 a font.
+  EXPECT_EQ(data.size(), 61928 + 80 * kFonts);
 
   // The settings' count of the "Data" stream takes both rows in.
   const Bytes tolerances = file.ReadStream("GesToler");
@@ -208,8 +209,8 @@ TEST_P(DraftingTables, NestInTheDraftingObjectsContainer) {
 }
 
 // The settings' two counts are the ends of "Data" and "Indexe", with each group beside the
-// annotations: the index's as the format counts it but for selection sets, the data's the
-// format's less the third dimension table that real files of V5R14 and later lack.
+// annotations: the index's as the format counts it but for selection sets, the data's as the
+// format counts it at every release.
 TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
   const struct {
     bool sets, material, view;
@@ -242,8 +243,7 @@ TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
     // Selection sets are the compound's child, as in real files, where the format lists them under
     // the part's container, whose row would grow a unit.
     const std::uint32_t indexEnd = c + (e + 1) / 2;
-    const std::uint32_t dataEnd =
-        115 + 12 * s + 12 * optional + 10 + 7627 - (GetParam() >= 4 ? 105 : 0);
+    const std::uint32_t dataEnd = 115 + 12 * s + 12 * optional + 10 + 7627;
     const Bytes tolerances = file.ReadStream("GesToler");
     EXPECT_EQ(U32At(tolerances, 12), dataEnd);
     EXPECT_EQ(U32At(tolerances, 16), indexEnd);

@@ -56,6 +56,52 @@ TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
   EXPECT_TRUE(std::ranges::all_of(attributes, [](int value) { return value == 0; }));
 }
 
+// The table is rewritten with every save: no counter, times or identifier, and an instance number
+// announced but left unset, in the flags of the release's header form.
+TEST_P(MappingTable, HeaderCarriesTheFixedFlagsAndNoStamps) {
+  const DocumentRelease& release = DocumentReleaseOf(GetParam());
+  DocumentLinks links(DocumentKind::kPart);
+  links.Require(catalog::kDraft);
+  FeatureList features;
+  features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
+  const FeatureId id = features.Add(MakeMappingTable({}));
+  const Bytes stream = WriteFeatureStream(features, release, links);
+  const v5::CC5SpecBlock block(stream, v5::SpecContainer::kDrawing);
+  ASSERT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
+  const v5::CC5SpecObject& table = *block.FindEntryById(id);
+  EXPECT_EQ(table.GetInstanceNumber(), -1);
+
+  const auto hex = [](ByteView bytes) {
+    std::string text;
+    for (const std::uint8_t byte : bytes) text += fmt::format("{:02X}", byte);
+    return text;
+  };
+  const std::string text = hex(stream);
+  // The table's unset instance number, the last on a byte boundary, after the manager's.
+  std::vector<std::size_t> found;
+  for (std::size_t at = text.find("80FFFFFFFF"); at != std::string::npos;
+       at = text.find("80FFFFFFFF", at + 1))
+    if (at % 2 == 0) found.push_back(at);
+  ASSERT_FALSE(found.empty()) << text;
+  const std::size_t unset = found.back();
+  if (GetParam() >= 9) {
+    // Layout flags, the type and the name by one entry of the names, the number, the zero
+    // identifier, then the zero stamps.
+    ASSERT_GE(unset, 20u);
+    const std::string before = text.substr(unset - 20, 20);
+    EXPECT_EQ(before.substr(0, 2), "0C") << before;
+    EXPECT_EQ(before.substr(2, 2), before.substr(4, 2)) << before;
+    EXPECT_EQ(before.substr(6), "EA020000008100") << before;
+    EXPECT_EQ(text.substr(unset + 10, 6), "818181");
+  } else {
+    // The zero counter, times and identifier, its base, the flags.
+    const std::string before = text.substr(0, unset);
+    EXPECT_TRUE(before.ends_with("818181810055") || before.ends_with("81818181005500"))
+        << before.substr(before.size() - 40);
+    EXPECT_EQ(table.GetHeaderFlags(), 0x55);
+  }
+}
+
 TEST(FontTable, UnknownFontsFallBackToTheMonospacedOne) {
   const FontEntry unknown = FindFont("Helvetica");
   EXPECT_EQ(unknown.fileName, "Monos.pfb");
