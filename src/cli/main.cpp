@@ -245,6 +245,14 @@ void AddHost(CLI::App& app, ExitCode& result) {
 }
 
 ExitCode Main(int argc, char** argv) {
+  // The version alone needs no parser: the parser's answer to it is a thrown exception, whose first
+  // throw searches the unwinder's tables of the whole program.
+  const bool versionAlone =
+      argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V");
+  if (versionAlone) {
+    std::fputs("quilmora " QUILMORA_VERSION "\n", stdout);
+    return ExitCode::kDone;
+  }
   CLI::App app("Translates 3D CAD models between CATIA and SOLIDWORKS.", "quilmora");
   app.set_version_flag("-V,--version", "quilmora " QUILMORA_VERSION);
   app.require_subcommand(1);
@@ -265,11 +273,8 @@ ExitCode Main(int argc, char** argv) {
     return std::ranges::none_of(kSubcommands, [&](const auto& pair) { return pair.first == word; });
   });
   const bool alone = words.size() == 1 && argc > 1 && words.front() == argv[1];
-  // Nor does the version alone need any.
-  const bool versionAlone =
-      argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V");
   for (const auto& [name, add] : kSubcommands)
-    if (!versionAlone && (!alone || name == words.front())) add(app, result);
+    if (!alone || name == words.front()) add(app, result);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,6 +1,8 @@
 // clock.cpp: time and chance, both of which can be fixed to reproduce an output.
 #include "os/clock.h"
 
+#include <sys/random.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -19,10 +21,18 @@ std::time_t Now() {
   return fixed != nullptr ? std::strtoll(fixed, nullptr, 10) : std::time(nullptr);
 }
 
-std::uint64_t RandomSeed() {
-  if (FixedTime() != nullptr) return std::mt19937_64(static_cast<std::uint64_t>(Now()) + calls++)();
+std::uint64_t RandomWord() {
+  // Asked of the system directly: each std::random_device probes the processor first, which
+  // costs a small run more than the words themselves where the machine is virtual.
+  std::uint64_t word = 0;
+  if (getrandom(&word, sizeof word, 0) == static_cast<ssize_t>(sizeof word)) return word;
   std::random_device random;
   return (std::uint64_t{random()} << 32) | random();
+}
+
+std::uint64_t RandomSeed() {
+  if (FixedTime() != nullptr) return std::mt19937_64(static_cast<std::uint64_t>(Now()) + calls++)();
+  return RandomWord();
 }
 
 void RestartRandomSeeds() { calls = 0; }

@@ -15,9 +15,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <utility>
 
+#include "os/clock.h"
 #include "os/own_files.h"
 
 namespace quilmora::os {
@@ -159,10 +159,8 @@ std::error_code CreateNewFile(const Path& path) {
 Path DraftNameBeside(const Path& path) {
   const Path folder = FolderOf(path);
   RemoveLeftoversOnce(folder);
-  std::random_device random;
   // Drafts are named ".quilmora-PID-RANDOM", so that a later run can tell whose they are.
-  Path draft =
-      folder / fmt::format("{}{}-{:08x}{:08x}", kOwnPrefix, OwnerProcess(), random(), random());
+  Path draft = folder / fmt::format("{}{}-{:016x}", kOwnPrefix, OwnerProcess(), RandomWord());
   NoteOwnFile(draft, OwnKind::kFile);
   return draft;
 }
