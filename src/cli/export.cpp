@@ -1,4 +1,4 @@
-// export.cpp: `quilmora export`, a host for Ostrello.
+// export.cpp: `quilmora export`, a host for Ostrello, which is built into the program.
 #include <quilmora/ostrello.h>
 
 #include <fmt/format.h>
@@ -31,29 +31,26 @@ ExitCode ExportV5(const ExportRequest& request, const os::Path& input, const os:
   if (std::ranges::any_of(output.filename().native(), [](unsigned char c) { return c >= 0x80; }))
     return Fail(output, "CATIA opens only files with ASCII names. Choose another with -o");
 
-  const os::Library& ostrello = LoadTranslator("Ostrello");
-  QUILMORA_REQUIRE(ostrello, SetLossFnPtr)(NoteLoss);
-  QUILMORA_REQUIRE(ostrello, SetNoteFnPtr)(NoteLeftOut);
-  QUILMORA_REQUIRE(ostrello, SetStatusMessageFnPtr)(ShowProgress);
-  QUILMORA_REQUIRE(ostrello, SetTranslationOptions)({1, 1, 1, 1, 1});
-  QUILMORA_REQUIRE(ostrello, SetErrorMessageFnPtr)(NoteError);
+  SetLossFnPtr(NoteLoss);
+  SetNoteFnPtr(NoteLeftOut);
+  SetStatusMessageFnPtr(ShowProgress);
+  SetTranslationOptions({1, 1, 1, 1, 1});
+  SetErrorMessageFnPtr(NoteError);
   // A second run gives the same files: the components of the first are replaced or refused.
-  QUILMORA_REQUIRE(ostrello, SetExistingFiles)
-  (request.overwrite ? WRITER_EXISTING_REPLACED : WRITER_EXISTING_REFUSED);
-  QUILMORA_REQUIRE(ostrello, SetInputFile)(input.c_str());
+  SetExistingFiles(request.overwrite ? WRITER_EXISTING_REPLACED : WRITER_EXISTING_REFUSED);
+  SetInputFile(input.c_str());
   const bool asProduct = EndsWithIgnoringCase(output.native(), ".CATProduct");
   WriterOutputOptions target{.productFlag = asProduct ? WRITER_ALWAYS_PRODUCT : WRITER_ONE_PART,
                              .releaseIndex = WRITER_RELEASE_INDEX(request.release)};
   output.native().copy(target.path, TVX_PATH_SIZE - 1);
-  QUILMORA_REQUIRE(ostrello, SetOutputOptions)(target);
+  SetOutputOptions(target);
   // A signal stops the writer between entities; a product cut short is not kept.
-  static const auto abort = &QUILMORA_REQUIRE(ostrello, AbortTranslation);
   SetCancel([](int flag) {
-    abort(flag);
+    AbortTranslation(flag);
     return 0;
   });
   const ScopeExit forget([] { SetCancel(nullptr); });
-  return RunTranslator(input, output, QUILMORA_REQUIRE(ostrello, Translate), Explain);
+  return RunTranslator(input, output, Translate, Explain);
 }
 
 }  // namespace
@@ -77,9 +74,8 @@ ExitCode RunExport(const ExportRequest& request) {
   if (!inputs) return ExitCode::kFailed;
   // Into a folder, an assembly stays a product: only a .CATPart that -o names flattens it.
   const auto extensionOf = [](const os::Path& input) -> std::string_view {
-    const auto validate = &QUILMORA_REQUIRE(LoadTranslator("Ostrello"), ValidateInputFile);
-    return validate(input.c_str(), os::InstallationFolder().c_str()) == 1 ? ".CATProduct"
-                                                                          : ".CATPart";
+    return ValidateInputFile(input.c_str(), os::InstallationFolder().c_str()) == 1 ? ".CATProduct"
+                                                                                   : ".CATPart";
   };
   return TranslateEach(
       *inputs, request.output, request.overwrite, kExtensions,
@@ -88,10 +84,7 @@ ExitCode RunExport(const ExportRequest& request) {
                           EndsWithIgnoringCase(output.native(), ".exp");
         return isV4 ? ExportV4(request.v4, input, output) : ExportV5(request, input, output);
       },
-      extensionOf, request.jobs,
-      [](const os::Path& file) {
-        QUILMORA_REQUIRE(LoadTranslator("Ostrello"), AddKeptFile)(file.c_str());
-      });
+      extensionOf, request.jobs, [](const os::Path& file) { AddKeptFile(file.c_str()); });
 }
 
 }  // namespace quilmora::cli
