@@ -141,8 +141,12 @@ PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t parts[], const cha
     const bool text = Arg(options).format == PK_transmit_format_text;
     // The check reads the bytes while the file is written, which it may then abort; a binary file
     // is the bytes that it reads. With threads to spare it encodes and reads on one of its own,
-    // which only reads the nodes. Without, it reads once the nodes are freed, into their pages.
-    const bool alongside = options->check && ParallelWidth() > 1;
+    // which only reads the nodes. Without, it reads once the nodes are freed, into their pages; so
+    // do small parts, whose check costs less than a thread's start, stack and heap (below some
+    // 30 KB of binary data at this count of numbers).
+    constexpr std::size_t kCheckedAfter = 8192;
+    const bool alongside =
+        options->check && ParallelWidth() > 1 && nodes->NumberCount() >= kCheckedAfter;
     std::string checked;
     std::future<void> reading;
     if (options->check && !text) checked = BinaryBytes(*nodes);

@@ -411,14 +411,34 @@ TEST_F(Transmit, WritesNothingThatWouldNotReadBackWhenAskedToCheck) {
   const PK_BODY_t both[] = {block, far};
   EXPECT_EQ(PK_PART_check_transmit(2, both), PK_ERROR_corrupt_file);
   EXPECT_OK(PK_PART_check_transmit(1, &block));
+  // Small parts are checked once their file is written, large ones while it is: a flat sheet of
+  // 60 by 50 vertices holds enough numbers for the second.
+  constexpr int kAcross = 60, kUp = 50;
+  std::vector<double> grid, knotsAcross, knotsUp;
+  std::vector<int> endsAcross(kAcross, 1), endsUp(kUp, 1);
+  for (int j = 0; j < kUp; ++j)
+    for (int i = 0; i < kAcross; ++i)
+      grid.insert(grid.end(), {i / (kAcross - 1.0), j / (kUp - 1.0), 0});
+  for (int i = 0; i < kAcross; ++i) knotsAcross.push_back(i / (kAcross - 1.0));
+  for (int j = 0; j < kUp; ++j) knotsUp.push_back(j / (kUp - 1.0));
+  endsAcross.front() = endsAcross.back() = endsUp.front() = endsUp.back() = 2;
+  const PK_KNOTS_sf_t across{1,     kAcross, kAcross, knotsAcross.data(), endsAcross.data(),
+                             false, false};
+  const PK_KNOTS_sf_t up{1, kUp, kUp, knotsUp.data(), endsUp.data(), false, false};
+  const PK_BSURF_sf_t gridForm{across, up, 3, false, grid.data()};
+  const PK_BODY_t large = Sheet(Get(PK_BSURF_create, &gridForm), {Rectangle({0, 0}, {1, 1})});
+  const PK_BODY_t largeAndFar[] = {large, far};
+  const PK_BODY_t largeAndBlock[] = {large, block};
   const Tags before = Ask(PK_PARTITION_ask_bodies, Get(PK_SESSION_ask_curr_partition));
   for (const PK_transmit_format_t format : kFormats) {
     const PK_PART_transmit_o_t checked{.format = format, .check = 1};
     const std::size_t kept = TransmittedCount();
     EXPECT_EQ(PK_PART_transmit(2, both, "both", &checked), PK_ERROR_corrupt_file);
+    EXPECT_EQ(PK_PART_transmit(2, largeAndFar, "large", &checked), PK_ERROR_corrupt_file);
     EXPECT_EQ(TransmittedCount(), kept);
     EXPECT_OK(PK_PART_transmit(1, &block, "block", &checked));
-    EXPECT_EQ(TransmittedCount(), kept + 1);
+    EXPECT_OK(PK_PART_transmit(2, largeAndBlock, "large", &checked));
+    EXPECT_EQ(TransmittedCount(), kept + 2);
   }
   // The checks leave nothing of what they read in the session.
   EXPECT_EQ(Ask(PK_PARTITION_ask_bodies, Get(PK_SESSION_ask_curr_partition)), before);
