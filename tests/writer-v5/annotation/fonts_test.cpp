@@ -11,19 +11,25 @@ namespace {
 
 class MappingTable : public testing::TestWithParam<int> {};
 
-INSTANTIATE_TEST_SUITE_P(Writer, MappingTable, testing::Range(0, 17),
-                         [](const auto& info) { return "V5R" + std::to_string(10 + info.param); });
-
-TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
-  const DocumentRelease& release = DocumentReleaseOf(GetParam());
+// The drafting standard's stream at a release: its catalogue manager, then the mapping table of
+// `fonts`, whose id is given back.
+Bytes MappingTableStream(int release, std::span<const std::string> fonts, FeatureId& table) {
   DocumentLinks links(DocumentKind::kPart);
   links.Require(catalog::kDraft);
   FeatureList features;
   features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
+  table = features.Add(MakeMappingTable(fonts));
+  return WriteFeatureStream(features, DocumentReleaseOf(release), links);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, MappingTable, testing::Range(0, 17),
+                         [](const auto& info) { return "V5R" + std::to_string(10 + info.param); });
+
+TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
   const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "arial (truetype)",
                                       "courier new (truetype)"};
-  const FeatureId id = features.Add(MakeMappingTable(used));
-  const v5::CC5SpecBlock block(WriteFeatureStream(features, release, links),
+  FeatureId id = 0;
+  const v5::CC5SpecBlock block(MappingTableStream(GetParam(), used, id),
                                v5::SpecContainer::kDrawing);
   ASSERT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
   const v5::CC5SpecObject& table = *block.FindEntryById(id);
@@ -59,13 +65,8 @@ TEST_P(MappingTable, ListsHoldTheFixedFontsAndThenEachUsedFontOnce) {
 // The table is rewritten with every save: no counter, times or identifier, and an instance number
 // announced but left unset, in the flags of the release's header form.
 TEST_P(MappingTable, HeaderCarriesTheFixedFlagsAndNoStamps) {
-  const DocumentRelease& release = DocumentReleaseOf(GetParam());
-  DocumentLinks links(DocumentKind::kPart);
-  links.Require(catalog::kDraft);
-  FeatureList features;
-  features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
-  const FeatureId id = features.Add(MakeMappingTable({}));
-  const Bytes stream = WriteFeatureStream(features, release, links);
+  FeatureId id = 0;
+  const Bytes stream = MappingTableStream(GetParam(), {}, id);
   const v5::CC5SpecBlock block(stream, v5::SpecContainer::kDrawing);
   ASSERT_EQ(block.GetStatus(), v5::SpecReadStatus::kDone) << block.GetError();
   const v5::CC5SpecObject& table = *block.FindEntryById(id);
