@@ -2,12 +2,30 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "model-v5/spec/spec_block.h"
+#include "writer-v5/annotation/annotation_storage.h"
 #include "writer-v5/annotation/fonts.h"
 #include "writer-v5/document/feature_stream.h"
 
 namespace quilmora::writer {
 namespace {
+
+std::string Hex(ByteView bytes) {
+  std::string text;
+  for (const std::uint8_t byte : bytes) text += fmt::format("{:02X}", byte);
+  return text;
+}
+
+std::string HexOf(std::string_view text) { return fmt::format("{:02X}", fmt::join(text, "")); }
+
+// Where `part` starts on a byte of `hex`; npos when it does not.
+std::size_t FindBytes(std::string_view hex, std::string_view part) {
+  std::size_t at = hex.find(part);
+  while (at != std::string_view::npos && at % 2 != 0) at = hex.find(part, at + 1);
+  return at;
+}
 
 class MappingTable : public testing::TestWithParam<int> {};
 
@@ -72,12 +90,7 @@ TEST_P(MappingTable, HeaderCarriesTheFixedFlagsAndNoStamps) {
   const v5::CC5SpecObject& table = *block.FindEntryById(id);
   EXPECT_EQ(table.GetInstanceNumber(), -1);
 
-  const auto hex = [](ByteView bytes) {
-    std::string text;
-    for (const std::uint8_t byte : bytes) text += fmt::format("{:02X}", byte);
-    return text;
-  };
-  const std::string text = hex(stream);
+  const std::string text = Hex(stream);
   // The table's unset instance number, the last on a byte boundary, after the manager's.
   std::vector<std::size_t> found;
   for (std::size_t at = text.find("80FFFFFFFF"); at != std::string::npos;
@@ -103,6 +116,89 @@ TEST_P(MappingTable, HeaderCarriesTheFixedFlagsAndNoStamps) {
   }
 }
 
+// The numbers that the lists' names take in the drafting standard's table, which starts at 52 and
+// numbers its names in the order they enter: the manager's ("CATCatalogManager" from V5R19,
+// "catalogManager", "catalogLinks", the empty name from V5R17), then the table's own, the fixed
+// files, the used fonts' new files, the four other lists, the fixed V4 names and the used fonts'
+// new V4 names. Before V5R17 names are spelled out once and the stamps refer back to theirs.
+struct ReleaseForm {
+  int first, last;
+  int tableName;           // the number of "DrwMappingTable" from V5R17, else of "CreationDate"
+  std::string parentLink;  // the table's link to its type
+};
+
+TEST(MappingTable, NamesAndParentLinkFollowTheDraftingStandardsTable) {
+  // A known font, one the table lacks and one that shares the first one's V4 name.
+  const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "Wingdings 3 (TrueType)"};
+  const ReleaseForm forms[] = {
+      {0, 4, 89, "10FEFE"}, {5, 6, 91, "10FEFE"}, {7, 7, 55, "10FE"},
+      {8, 8, 55, "0282"},   {9, 10, 56, "0282"},  {11, 16, 56, "040182"},
+  };
+  for (const ReleaseForm& form : forms) {
+    for (int release = form.first; release <= form.last; ++release) {
+      SCOPED_TRACE(release);
+      DocumentLinks links(DocumentKind::kPart);
+      links.Require(catalog::kDraft);
+      const std::string text =
+          Hex(WriteFeatureStream(DraftingStandard(used), DocumentReleaseOf(release), links));
+      const auto count = [](int n) { return fmt::format("{:02X}", n); };
+      if (release < 7) {
+        // The manager's link, the table's, the manager's stamps by name, then the table's by
+        // reference to those names.
+        const bool timed = release == 1 || release == 2, plain = release == 0 || release == 3;
+        const std::string created = timed ? "8481" : "81", other = plain ? "81" : "8F";
+        const std::string expected =
+            "12" + HexOf("CATCatalogManager") + "FEFEFE" + form.parentLink + "840D" +
+            HexOf("CreationDate") + created + "0B" + HexOf("Identifier") + other + "0A" +
+            HexOf("OwnerName") + other + "84" + count(form.tableName) + created +
+            count(form.tableName + 1) + other + count(form.tableName + 2) + other;
+        EXPECT_NE(FindBytes(text, expected), std::string::npos) << text.substr(text.size() - 300);
+        continue;
+      }
+      const int b = form.tableName;
+      // The entries' numbers above b, as "offset" or "offset x times".
+      const auto refs = [&](std::string_view runs) {
+        std::string out;
+        std::istringstream in{std::string(runs)};
+        for (std::string run; in >> run;) {
+          const std::size_t x = run.find('x');
+          const int times = x == std::string::npos ? 1 : std::stoi(run.substr(x + 1));
+          for (int n = 0; n < times; ++n) out += count(b + std::stoi(run.substr(0, x)));
+        }
+        return out;
+      };
+      // SSS1, SYM1, SYM2, KANJ, SYM3, SSS2 from b + 2; arial.ttf, Monos.pfb, WINGDNG3.TTF after.
+      const std::string files = refs("2x8 3 4 5 2x19 3x2 6 7x2 2x9 7x2 8 9 10");
+      // DSUS to DSUK from b + 15, then DSFT, DSIS, KANK, DSES, ISO1, I850, S932, ISO2, ISO5; the
+      // used fonts' A9NDZQ3M and 1AA197QQ, the third font's A9NDZQ3M referred back to.
+      const std::string eight = "15 16 17 18 19 20 21 22 ";
+      const std::string v4 = refs(eight + "23 24 25 " + eight + eight + "15x3 23x2 26 27 28 29 " +
+                                  eight + "30 31 32 33 32");
+      // Each list: its name, its code, the empty type name, the count 49, then the entries.
+      const auto list = [&](int name, std::string_view code, const std::string& entries) {
+        return count(b + name) + std::string(code) + count(b - 1) + "B281" + entries;
+      };
+      EXPECT_NE(FindBytes(text, list(1, "E067E8E012", files) + "FE" + count(b + 11)),
+                std::string::npos)
+          << text;
+      // The numbers, indices and attributes, each known by its first entries.
+      for (const auto& [name, entries] : {std::pair{11, "828384"}, {12, "919191"}, {13, "818181"}})
+        EXPECT_NE(FindBytes(text, list(name, "E067E8E01C", entries)), std::string::npos) << name;
+      EXPECT_NE(FindBytes(text, list(14, "E067E8E012", v4) + "FEFE"), std::string::npos) << text;
+
+      // The links block: the manager's link, then the table's, each with an empty block of
+      // references.
+      const std::size_t block = FindBytes(text, "DE7C08");
+      ASSERT_NE(block, std::string::npos);
+      const std::size_t manager = block + 2 + 12;
+      ASSERT_EQ(text.substr(manager, 4), "7C09");
+      const std::size_t table = manager + 2 * std::stoul(text.substr(manager + 4, 2), nullptr, 16);
+      ASSERT_EQ(text.substr(table, 4), "7C09");
+      EXPECT_EQ(text.substr(table + 12, form.parentLink.size() + 4), form.parentLink + "7C0A");
+    }
+  }
+}
+
 TEST(FontTable, UnknownFontsFallBackToTheMonospacedOne) {
   const FontEntry unknown = FindFont("Helvetica");
   EXPECT_EQ(unknown.fileName, "Monos.pfb");
@@ -125,10 +221,7 @@ TEST(FontTable, EachFontIsDescribedByItsV4NameSlantAndStyle) {
       "20202020202001020000000000000C40000000000000F03F0000000000000840000000000000F03F";
   const std::string upright = "0000000000000000", size = "9A9999999999C93F";
   const std::string blanks = "2020202020202020";
-  const auto named = [&](std::string_view v4) {
-    const std::string hex = fmt::format("{:02X}", fmt::join(v4, ""));
-    return hex + blanks + hex;
-  };
+  const auto named = [&](std::string_view v4) { return HexOf(v4) + blanks + HexOf(v4); };
   const std::pair<const char*, std::string> cases[] = {
       {"Monotype Corsiva (TrueType)", named("4ROS3HKF") + "65732D3852C1D0BF" + size + plain},
       {"mv boli (truetype)", named("1AA197QQ") + "399D52A246DFD1BF" + size + plain},
@@ -138,8 +231,7 @@ TEST(FontTable, EachFontIsDescribedByItsV4NameSlantAndStyle) {
       {"Arial (TrueType)", named("A9NDZQ3M") + upright + size + plain},
       {"Helvetica", named("1AA197QQ") + upright + size + plain},
   };
-  for (const auto& [font, hex] : cases)
-    EXPECT_EQ(fmt::format("{:02X}", fmt::join(FontDescription(font), "")), hex) << font;
+  for (const auto& [font, hex] : cases) EXPECT_EQ(Hex(FontDescription(font)), hex) << font;
 }
 
 }  // namespace
