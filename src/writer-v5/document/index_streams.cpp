@@ -25,14 +25,42 @@ void PadToUnit(ByteWriter& out) { out.Fill(Units(out.Size()) * kUnit - out.Size(
 
 std::uint32_t NextPosition(const ByteWriter& stream) { return Units(stream.Size()) + 1; }
 
-std::uint32_t RowUnits(const ContainerDeclaration& container) {
-  return 5 + Units(sizeof(std::uint32_t) * container.children.size());
+// A container's row and the rows that it lists as its children, which mostly follow it in tree
+// order but may lie later among its siblings.
+struct Row {
+  const ContainerDeclaration* container;
+  std::uint32_t ordinal;
+  std::vector<std::size_t> listed = {};
+  std::uint32_t position = 0;
+};
+
+std::uint32_t RowUnits(const Row& row) {
+  return 5 + Units(sizeof(std::uint32_t) * row.listed.size());
 }
 
-std::uint32_t TreeUnits(const ContainerDeclaration& container) {
-  std::uint32_t units = RowUnits(container);
-  for (const ContainerDeclaration& child : container.children) units += TreeUnits(child);
-  return units;
+void AddChildren(std::vector<Row>& rows, std::size_t parent) {
+  std::vector<std::size_t> siblings;
+  std::uint32_t ordinal = 0;
+  for (const ContainerDeclaration& child : rows[parent].container->children) {
+    const std::size_t row = rows.size();
+    rows.push_back({&child, ++ordinal});
+    const auto lister = std::ranges::find(siblings, child.listedBy,
+                                          [&](std::size_t at) { return rows[at].container->name; });
+    rows[lister != siblings.end() ? *lister : parent].listed.push_back(row);
+    siblings.push_back(row);
+    AddChildren(rows, row);
+  }
+}
+
+std::vector<Row> RowsOf(const ContainerDeclaration& root) {
+  std::vector<Row> rows{{&root, 1}};
+  AddChildren(rows, 0);
+  std::uint32_t position = 1;
+  for (Row& row : rows) {
+    row.position = position;
+    position += RowUnits(row);
+  }
+  return rows;
 }
 
 struct IndexWriter {
@@ -41,34 +69,33 @@ struct IndexWriter {
   std::uint16_t rows = 0;
   std::vector<std::pair<std::string_view, std::uint32_t>> positions;
 
-  void Declare(const ContainerDeclaration& container, std::uint32_t ordinal) {
-    const std::uint32_t position = NextPosition(index);
-    positions.emplace_back(container.name, position);
-    WriteRow(container, position);
-    WriteFields(container, position, ordinal);
-    std::uint32_t childOrdinal = 0;
-    for (const ContainerDeclaration& child : container.children) Declare(child, ++childOrdinal);
+  void Declare(const ContainerDeclaration& root) {
+    const std::vector<Row> all = RowsOf(root);
+    for (const Row& row : all) {
+      positions.emplace_back(row.container->name, row.position);
+      WriteRow(all, row);
+      WriteFields(row);
+    }
   }
 
-  void WriteRow(const ContainerDeclaration& container, std::uint32_t position) {
+  void WriteRow(const std::vector<Row>& all, const Row& row) {
     constexpr std::uint16_t kContainerRow = 46, kChildItem = 0x1A00;
     const bool isRoot = rows == 0;
-    index.U16(static_cast<std::uint16_t>(RowUnits(container)));
+    index.U16(static_cast<std::uint16_t>(RowUnits(row)));
     index.U16(0xBF);
     index.U16(kContainerRow);
     index.Fill(7);
     index.Raw({0x02, 0x00, 0xE7});
     index.U16(++rows);
     index.Raw({0x00, 0x01});
-    for (const std::uint32_t word : {NextPosition(data), position, position}) index.U32(word);
-    index.U16(static_cast<std::uint16_t>(container.children.size()));
+    for (const std::uint32_t word : {NextPosition(data), row.position, row.position})
+      index.U32(word);
+    index.U16(static_cast<std::uint16_t>(row.listed.size()));
     index.U16(!isRoot);
     index.U32(0);
-    std::uint32_t childPosition = position + RowUnits(container);
-    for (const ContainerDeclaration& child : container.children) {
-      index.U16(static_cast<std::uint16_t>(childPosition));
+    for (const std::size_t child : row.listed) {
+      index.U16(static_cast<std::uint16_t>(all[child].position));
       index.U16(kChildItem);
-      childPosition += TreeUnits(child);
     }
     PadToUnit(index);
   }
@@ -117,8 +144,8 @@ struct IndexWriter {
     return std::array{owner->second, first, last};
   }
 
-  void WriteFields(const ContainerDeclaration& container, std::uint32_t position,
-                   std::uint32_t ordinal) {
+  void WriteFields(const Row& row) {
+    const ContainerDeclaration& container = *row.container;
     constexpr std::uint16_t kChildCount = 108, kNames = 8321, kIdentifier = 247, kContent = 16380;
     ByteWriter fields;
     std::uint16_t fieldCount = 0;
@@ -130,7 +157,7 @@ struct IndexWriter {
       PadToUnit(fields);
     };
     ByteWriter count, names;
-    count.U64(container.children.size());
+    count.U64(row.listed.size());
     for (const std::string_view name : {container.name, container.base}) {
       names.Text(name);
       names.U8(0);
@@ -140,11 +167,11 @@ struct IndexWriter {
     field(kIdentifier, container.id.ToBytes());
     if (!container.inlineData.empty()) field(kContent, container.inlineData);
 
-    data.U32(position);
+    data.U32(row.position);
     data.U32(2 + Units(fields.Size()));
     data.U16(1);
     data.U16(fieldCount);
-    data.U32(ordinal);
+    data.U32(row.ordinal);
     data.Raw(fields.View());
   }
 };
@@ -198,7 +225,7 @@ std::vector<NamedStream> WriteIndexStreams(DocumentKind kind, const DocumentRele
   constexpr std::uint32_t kProductFormat = 3;
   const bool isPart = kind == DocumentKind::kPart;
   IndexWriter writer;
-  writer.Declare(root, 1);
+  writer.Declare(root);
   const auto ring = writer.WriteTables(tables);
 
   std::string flags;

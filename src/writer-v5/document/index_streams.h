@@ -15,6 +15,9 @@ struct ContainerDeclaration {
   Guid id;
   ByteView inlineData = {};  // For a container that has no stream of its own.
   std::vector<ContainerDeclaration> children = {};
+  // An earlier sibling that lists it as its own child, while its row keeps this place among
+  // the siblings and its ordinal counts on with theirs.
+  std::string_view listedBy = {};
 };
 
 // A row of "Data" that belongs to no container, indexed by a row of its own kind. The tables of a

@@ -42,6 +42,8 @@ struct Container {
   bool besidePrevious = false;
   // A stream of the document's own storage, with no storage or property streams of its own.
   bool inDocumentStorage = false;
+  // The container that lists it among the compound's, where that is not the compound.
+  std::string_view listedBy = {};
 };
 
 // A stream of one piece, made when its container is written.
@@ -275,6 +277,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
                                                       release, links, *Names().RootTable(2));
                           })});
     containers.back().inDocumentStorage = true;
+    // Declared after the part's own eight, and listed by the part's container.
+    containers.back().listedBy = "CATPrtCont";
     times.push_back(&directory_times::kPartSelectionSets);
   }
   if (materials) {
@@ -332,7 +336,10 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     // A container kept in another's storage is declared as that one's child.
     auto& siblings =
         container.besidePrevious ? compound.children.back().children : compound.children;
-    siblings.push_back({container.name, container.base, container.id});
+    siblings.push_back({.name = container.name,
+                        .base = container.base,
+                        .id = container.id,
+                        .listedBy = container.listedBy});
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 

@@ -6,48 +6,11 @@
 #include "common/byte_cursor.h"
 #include "model-v5/container/file.h"
 #include "writer-v5/annotation/drafting_tables.h"
+#include "writer-v5/document/data_rows.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
 namespace {
-
-struct DataRow {
-  std::uint32_t position = 0;
-  std::uint32_t units = 0;
-  std::uint32_t ordinal = 0;
-  std::vector<std::pair<int, Bytes>> fields;
-  const Bytes* Field(int id) const {
-    const auto found = std::ranges::find(fields, id, &std::pair<int, Bytes>::first);
-    return found == fields.end() ? nullptr : &found->second;
-  }
-};
-
-std::vector<DataRow> ReadRows(const Bytes& data) {
-  std::vector<DataRow> rows;
-  ByteCursor in(data, ByteOrder::kLittle);
-  while (in.Remaining() >= 16) {
-    const std::size_t start = in.Position();
-    DataRow& row = rows.emplace_back();
-    row.position = in.U32();
-    row.units = in.U32();
-    in.Skip(2);
-    const std::size_t count = in.U16();
-    row.ordinal = in.U32();
-    for (std::size_t i = 0; i < count; ++i) {
-      in.Skip(2);
-      const int id = in.U16();
-      const std::uint32_t units = in.U32();
-      const ByteView value = in.Raw((units - 1) * 8);
-      row.fields.emplace_back(id, Bytes(value.begin(), value.end()));
-    }
-    EXPECT_EQ(in.Position() - start, row.units * 8u);
-  }
-  return rows;
-}
-
-std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
-  return ByteCursor(ByteView(bytes).subspan(at), ByteOrder::kLittle).U32();
-}
 
 // A one-letter text in the part's default font.
 Annotation3D AText() {
@@ -209,8 +172,7 @@ TEST_P(DraftingTables, NestInTheDraftingObjectsContainer) {
 }
 
 // The settings' two counts are the ends of "Data" and "Indexe", with each group beside the
-// annotations: the index's as the format counts it but for selection sets, the data's as the
-// format counts it at every release.
+// annotations, as the format counts them at every release.
 TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
   const struct {
     bool sets, material, view;
@@ -240,9 +202,8 @@ TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
     // One annotation in one font, no names.
     const std::uint32_t s = group.sets, optional = group.material + group.view;
     const std::uint32_t c = 56 + 5 * s + 5 * optional + 43, e = optional + 1;
-    // Selection sets are the compound's child, as in real files, where the format lists them under
-    // the part's container, whose row would grow a unit.
-    const std::uint32_t indexEnd = c + (e + 1) / 2;
+    // Selection sets are the part container's child, whose row grows a unit.
+    const std::uint32_t indexEnd = c + s + (e + 1) / 2;
     const std::uint32_t dataEnd = 115 + 12 * s + 12 * optional + 10 + 7627;
     const Bytes tolerances = file.ReadStream("GesToler");
     EXPECT_EQ(U32At(tolerances, 12), dataEnd);
