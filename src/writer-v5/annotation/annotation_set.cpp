@@ -878,6 +878,7 @@ PartAnnotations::Written PartAnnotations::Write(FeatureList& part, const Documen
   }
   writer.Complete();
   written.drafting = writer.DraftingList().Complete(links);
+  written.objectCounter = writer.DraftingList().ObjectCounter();
   written.fonts = writer.Fonts();
   return written;
 }

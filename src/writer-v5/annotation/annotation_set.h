@@ -50,6 +50,7 @@ class PartAnnotations {
     std::vector<std::string> fonts;       // That the texts name, for the drafting standard.
     // The key of the last of the catalogue links that the annotations add.
     int catalogLinkBase = 0;
+    int objectCounter = 0;  // The drafting objects' counter once all are made.
   };
   // The identities of the containers that the objects go into or name.
   struct Containers {

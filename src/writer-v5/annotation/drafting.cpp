@@ -139,19 +139,19 @@ Feature DimensionObject(std::string_view className, const std::vector<DimensionB
 DraftingObjects::DraftingObjects() { features_.Add(MakeCatalogManager(kDraftingStamps, 1, {})); }
 
 FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
-  const FeatureId view = features_.Add({.type = Classes().view,
-                                        .name = "View",
-                                        .stamps = kDraftingStamps,
-                                        .attributes = {Integer("Type", 0)}});
+  const FeatureId view = Make({.type = Classes().view,
+                               .name = "View",
+                               .stamps = kDraftingStamps,
+                               .attributes = {Integer("Type", 0)}});
   const FeatureId support =
-      features_.Add({.type = Classes().support,
-                     .name = "SketchSupport",
-                     .stamps = kDraftingStamps,
-                     .owner = view,
-                     .attributes = {{"DataBloc", kVersion, kNeutralList, ValueType::kDouble, 0,
-                                     std::vector<double>(axes.begin(), axes.end())}}});
+      Make({.type = Classes().support,
+            .name = "SketchSupport",
+            .stamps = kDraftingStamps,
+            .owner = view,
+            .attributes = {{"DataBloc", kVersion, kNeutralList, ValueType::kDouble, 0,
+                            std::vector<double>(axes.begin(), axes.end())}}});
   features_[view].attributes.push_back(Object("AbsoluteAxis", support));
-  dressUps_.push_back(features_.Add(
+  dressUps_.push_back(Make(
       {.type = Classes().dressUp, .name = "DrwDressUp", .stamps = kDraftingStamps, .owner = view}));
   views_.push_back(view);
   return view;
@@ -161,12 +161,12 @@ FeatureId DraftingObjects::Shown(FeatureId view, const AnnotationPlacement& plac
   const auto at = std::ranges::find(views_, view);
   const FeatureId dressUp = dressUps_.at(static_cast<std::size_t>(at - views_.begin()));
   const FeatureId shown =
-      features_.Add({.type = dimension ? Classes().dimension : Classes().text,
-                     .name = dimension ? "DrwDimension" : "DrwText",
-                     .stamps = kDraftingStamps,
-                     .owner = dressUp,
-                     .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
-                                    Real("AnnAngle", place.angle)}});
+      Make({.type = dimension ? Classes().dimension : Classes().text,
+            .name = dimension ? "DrwDimension" : "DrwText",
+            .stamps = kDraftingStamps,
+            .owner = dressUp,
+            .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
+                           Real("AnnAngle", place.angle)}});
   AddLeaders(shown, place);
   return shown;
 }
@@ -180,14 +180,14 @@ void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& pla
       xs.push_back(point.x);
       ys.push_back(point.y);
     }
-    leaders.push_back({features_.Add(
-        {.type = Classes().leader,
-         .name = "DrwLeader",
-         .stamps = kDraftingStamps,
-         .owner = shown,
-         .attributes = {
-             {"XList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(xs)},
-             {"YList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(ys)}}})});
+    leaders.push_back(
+        {Make({.type = Classes().leader,
+               .name = "DrwLeader",
+               .stamps = kDraftingStamps,
+               .owner = shown,
+               .attributes = {
+                   {"XList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(xs)},
+                   {"YList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(ys)}}})});
   }
   features_[shown].attributes.push_back(Objects("LeaderList", std::move(leaders)));
 }
@@ -197,18 +197,18 @@ FeatureId DraftingObjects::AddText(FeatureId view, const AnnotationPlacement& pl
   const FeatureId text = Shown(view, place);
   features_[text].attributes.push_back(Text("RTFString", std::move(rtf)));
   if (frame != 0) {
-    const FeatureId box = features_.Add({.type = Classes().frame,
-                                         .name = "DrwAnnFrame",
-                                         .stamps = kDraftingStamps,
-                                         .owner = text,
-                                         .attributes = {Integer("DescriptNo", frame)}});
+    const FeatureId box = Make({.type = Classes().frame,
+                                .name = "DrwAnnFrame",
+                                .stamps = kDraftingStamps,
+                                .owner = text,
+                                .attributes = {Integer("DescriptNo", frame)}});
     features_[text].attributes.push_back(Object("GlobalTextFrame", box));
   }
   return text;
 }
 
 FeatureId DraftingObjects::AddStyle(const AnnotationStyle& style) {
-  return features_.Add(
+  return Make(
       {.type = Classes().text,
        .name = "TextStyle",
        .stamps = kDraftingStamps,
@@ -218,9 +218,9 @@ FeatureId DraftingObjects::AddStyle(const AnnotationStyle& style) {
 }
 
 FeatureId DraftingObjects::AddSubText(FeatureId owner, std::string text) {
-  const FeatureId item = features_.Add(
+  const FeatureId item = Make(
       {.type = Classes().text, .name = "DrwSubText", .stamps = kDraftingStamps, .owner = owner});
-  const FeatureId literal = features_.Add(
+  const FeatureId literal = Make(
       {.type = Classes().string,
        .name = "TextString",
        .stamps = kDraftingStamps,
@@ -305,12 +305,12 @@ FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dime
   DataBlock& parts = std::get<DataObject>(inst.content).blocks[0];
   if (!parts.links) parts.links = DataLinks{1, {}};
   parts.links->references = {lines, value};
-  features_.Add(std::move(inst));
+  Make(std::move(inst));
 
   const Vec2 a = d.ends[0], b = d.ends[1];
   const Vec2 middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
   constexpr double kLineWidth = 0.13;
-  features_.Add(
+  Make(
       DimensionObject("CATDrwDimLinesEarly",
                       {{"DimLine",
                         {1, -1, 1, -1, -1, 0, 1, 1, 1, 0},
@@ -337,30 +337,34 @@ FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dime
   const bool toleranced = !d.tolerance[0].empty() || !d.tolerance[1].empty();
   constexpr int kTextTolerance = 7;
   constexpr double kPrecision = 0.01, kSpacing = 0.2;
-  features_.Add(
-      DimensionObject("CATDrwDimValueEarly",
-                      {{"DimValInst", {}, {0, 0, 2}, {"*Fake*", "*Fake*"}, {1, 0, 0}, {1, 0, 163}},
-                       {"DimValStyle",
-                        {1},
-                        {0},
-                        {},
-                        {0, 2, 2, 0, 2, 0, 2, 0, 0, dimension.style.bold ? 1 : 0,
-                         dimension.style.italic ? 1 : 0, 1},
-                        {1, 1, 0}},
-                       {"DimValCompMain",
-                        {PackColor(dimension.style.color)},
-                        {kPrecision, dimension.style.height, kSpacing, 0, 1},
-                        std::move(texts),
-                        {0, 1, 1, 1},
-                        {1, 0, 6}},
-                       {"DimTolMain",
-                        {0},
-                        {0, 0},
-                        {d.tolerance[0], d.tolerance[1]},
-                        {0, 0, toleranced ? kTextTolerance : 0},
-                        {1, 0, 1}}},
-                      form.generic));
+  Make(DimensionObject("CATDrwDimValueEarly",
+                       {{"DimValInst", {}, {0, 0, 2}, {"*Fake*", "*Fake*"}, {1, 0, 0}, {1, 0, 163}},
+                        {"DimValStyle",
+                         {1},
+                         {0},
+                         {},
+                         {0, 2, 2, 0, 2, 0, 2, 0, 0, dimension.style.bold ? 1 : 0,
+                          dimension.style.italic ? 1 : 0, 1},
+                         {1, 1, 0}},
+                        {"DimValCompMain",
+                         {PackColor(dimension.style.color)},
+                         {kPrecision, dimension.style.height, kSpacing, 0, 1},
+                         std::move(texts),
+                         {0, 1, 1, 1},
+                         {1, 0, 6}},
+                        {"DimTolMain",
+                         {0},
+                         {0, 0},
+                         {d.tolerance[0], d.tolerance[1]},
+                         {0, 0, toleranced ? kTextTolerance : 0},
+                         {1, 0, 1}}},
+                       form.generic));
   return shown;
+}
+
+FeatureId DraftingObjects::Make(Feature feature) {
+  ++objectCounter_;
+  return features_.Add(std::move(feature));
 }
 
 FeatureList DraftingObjects::Complete(DocumentLinks& links) const {

@@ -37,14 +37,19 @@ class DraftingObjects {
 
   // The standard closes the list; its font table is the drafting standard's container's.
   FeatureList Complete(DocumentLinks& links) const;
+  // The next object's number as the drafting standard's container counts them: from 3, one more
+  // for each object made for the views and annotations.
+  int ObjectCounter() const { return objectCounter_; }
 
  private:
   FeatureId Shown(FeatureId view, const AnnotationPlacement& place, bool dimension = false);
   void AddLeaders(FeatureId shown, const AnnotationPlacement& place);
   FeatureId AddStyle(const AnnotationStyle& style);
   FeatureId AddSubText(FeatureId owner, std::string text);
+  FeatureId Make(Feature feature);
 
   FeatureList features_;
+  int objectCounter_ = 3;
   std::vector<FeatureId> dressUps_;  // By view, as AddView numbered them.
   std::vector<FeatureId> views_;
 };

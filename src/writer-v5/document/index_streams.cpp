@@ -157,7 +157,7 @@ struct IndexWriter {
       PadToUnit(fields);
     };
     ByteWriter count, names;
-    count.U64(row.listed.size());
+    count.U64(container.count.value_or(row.listed.size()));
     for (const std::string_view name : {container.name, container.base}) {
       names.Text(name);
       names.U8(0);

@@ -1,5 +1,6 @@
 // index_streams.h: the streams that open every document and declare its containers.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ struct ContainerDeclaration {
   // An earlier sibling that lists it as its own child, while its row keeps this place among
   // the siblings and its ordinal counts on with theirs.
   std::string_view listedBy = {};
+  // What its "Data" declaration counts, where that is not its listed children.
+  std::optional<std::uint64_t> count = {};
 };
 
 // A row of "Data" that belongs to no container, indexed by a row of its own kind. The tables of a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "os/memory.h"
 #include "writer-v5/annotation/annotation_storage.h"
@@ -44,6 +45,8 @@ struct Container {
   bool inDocumentStorage = false;
   // The container that lists it among the compound's, where that is not the compound.
   std::string_view listedBy = {};
+  // What its declaration counts, where that is not the containers that it lists.
+  std::optional<std::uint64_t> count = {};
 };
 
 // A stream of one piece, made when its container is written.
@@ -317,6 +320,9 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     };
     beside("V4AnndCont", "CATFeatCont", own(1),
            stream(DraftingStandard(annotated->fonts), Names().draftingStandard));
+    // It counts the drafting objects: those the annotations made and the two that every
+    // annotated part has.
+    containers.back().count = annotated->objectCounter - 1;
     beside("CATGEO3D", "CATContainer", own(2), [](ByteSink&) {});
     beside("CATDrwDefaultCont", "CATDrwCont", own(3),
            stream(AnnotationCatalogManager(annotated->catalogLinkBase), Names().catalogManager));
@@ -339,7 +345,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     siblings.push_back({.name = container.name,
                         .base = container.base,
                         .id = container.id,
-                        .listedBy = container.listedBy});
+                        .listedBy = container.listedBy,
+                        .count = container.count});
     if (container.base == "CATContainer") unlinked.push_back(container.name);
   }
 

@@ -1,6 +1,7 @@
 // declarations_test.cpp: the containers that a part's "Indexe" and "Data" declare, with each of
 // the groups that a part holds only when it needs them.
 #include "model-v5/container/file.h"
+#include "model-v5/spec/spec_block.h"
 #include "writer-v5/document/data_rows.h"
 #include "writer-v5/session_test.h"
 
@@ -195,6 +196,59 @@ TEST_P(Declarations, PlaceEachGroupAndCountBothStreams) {
     EXPECT_EQ(U32At(tolerances, 16), group.indexEnd);
     EXPECT_EQ(data.size() / 8 + 1, group.dataEnd);
     EXPECT_EQ(index.size() / 8 + 1, group.indexEnd);
+  }
+}
+
+// The drafting standard's container counts the drafting objects that the views and annotations
+// made, and two more: the drafting objects' catalogue manager and their standard.
+TEST_P(Declarations, TheDraftingStandardCountsTheDraftingObjects) {
+  Annotation3D framed = AText();
+  framed.frame = 3;
+  framed.place.leaders = {{{0, 0}, {5, 5}}};
+  Annotation3D datum = AText();
+  datum.kind = AnnotationKind::kDatum;
+  datum.label = "A";
+  Annotation3D dimension = AText();
+  dimension.kind = AnnotationKind::kDimension;
+  dimension.dimension = {.type = 9, .value = 12.1, .ends = {{{0, 0}, {12.1, 0}}}};
+  const struct {
+    std::string_view label;
+    std::vector<Annotation3D> annotations;
+    bool capture;
+    // A capture without a plane has a view, and a text in it, only from V5R16.
+    std::uint64_t count, countFromV5R16;
+  } cases[] = {
+      // The two alone.
+      {"a capture alone", {}, true, 2, 6},
+      // A view, its support and dress-up, and the text.
+      {"one text", {AText()}, false, 6, 6},
+      // Each in its own view: the text with its leader and frame, the datum with its style and
+      // label, the dimension with its three parts.
+      {"several", {framed, datum, dimension}, true, 22, 26},
+  };
+  constexpr int kV5R16 = 6;
+  int saved = 0;
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.label);
+    const std::string path =
+        CreatePart("drafted" + std::to_string(++saved) + ".CATPart", GetParam());
+    for (const Annotation3D& annotation : item.annotations)
+      ASSERT_GT(Module::CreatePartAnnotation(annotation), 0);
+    if (item.capture) {
+      ASSERT_GT(Module::CreateAnnotation({}), 0);
+    }
+    Close();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(path), 0) << file.GetError();
+    const v5::C5ContainerEntry* standard = file.FindContainer("V4AnndCont");
+    ASSERT_NE(standard, nullptr);
+    const auto count = v5::C5FileFindDataField(file.GetIndexRows()[standard->indexRow], 108);
+    ASSERT_TRUE(count.has_value());
+    const v5::CC5SpecBlock drafting(file.ReadContainer("CATDrwCont"), v5::SpecContainer::kDrawing);
+    ASSERT_EQ(drafting.GetStatus(), v5::SpecReadStatus::kDone) << drafting.GetError();
+    const std::uint64_t expected = GetParam() < kV5R16 ? item.count : item.countFromV5R16;
+    EXPECT_EQ(ByteCursor(*count, ByteOrder::kLittle).U64(), expected);
+    EXPECT_EQ(drafting.GetEntries().size(), expected);
   }
 }
 
