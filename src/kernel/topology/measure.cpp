@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/geometry/generated.h"
 #include "kernel/geometry/quadrature.h"
@@ -574,6 +575,134 @@ int VolumeSign(FaceSpan faces, const Measures& rough, double least) {
   if (!(std::abs(best.volume) > least)) return 0;
   return best.volume > 0 ? 1 : -1;
 }
+
+namespace {
+
+// Green's theorem in closed form. On a plane each fin adds its half of the cross product round a
+// point near the face; on a cylinder or cone, where u turns about the axis, a circle across the
+// axis adds -G(v) du, with G the area from the apex (or from v = 0) up to v per unit of u, and a
+// ruling nothing.
+class ExactSum {
+ public:
+  explicit ExactSum(const Face* face) : face_(face) {}
+
+  std::optional<ExactArea> Run() {
+    const Surface& surface = *face_->surface;
+    plane_ = surface.As<Plane>();
+    cylinder_ = surface.As<Cylinder>();
+    cone_ = surface.As<Cone>();
+    if (!plane_ && !cylinder_ && !cone_) return std::nullopt;
+    if (cone_ && !(cone_->slope > 0)) return std::nullopt;
+    for (const Loop* loop : face_->loops) {
+      std::optional<Vec3> last;
+      Vec3 first;
+      for (const Fin* fin : loop->fins) {
+        if (fin->path || !fin->edge->path) return std::nullopt;
+        const Path path = PathOf(fin);
+        const Vec3 start = path.Start(), end = path.End();
+        if (!reference_) reference_ = start;
+        extent_.Add(start);
+        if (last)
+          Gap(*last, start);
+        else
+          first = start;
+        last = end;
+        if (path.curve->As<Line>() != nullptr) {
+          if (!AddLine(start, end)) return std::nullopt;
+        } else if (const auto* circle = path.curve->As<Circle>()) {
+          extent_.Add(circle->Point(path.range.Middle()));
+          if (!AddArc(*circle, path.StartParam(), path.EndParam())) return std::nullopt;
+        } else {
+          return std::nullopt;
+        }
+      }
+      if (last) Gap(*last, first);
+    }
+    // The loops must close round the axis, or they bound no finite face.
+    if (!plane_ && !(std::abs(turn_) <= kAngleSlack)) return std::nullopt;
+    const double sign = face_->sense ? 1 : -1;
+    const double diagonal = extent_.Diagonal();
+    return ExactArea{sign * sum_, diagonal * diagonal};
+  }
+
+ private:
+  // Radians: a ruling's ends at two angles this far apart still count as one.
+  static constexpr double kAngleSlack = 1e-9;
+
+  const Transform& AxisFrame() const { return cylinder_ ? cylinder_->frame : cone_->frame; }
+
+  // The line that closes a gap at a tolerant vertex, as the integral over the domain closes it.
+  // Across the axis the gap is short, so G's mean at its ends will do.
+  void Gap(const Vec3& from, const Vec3& to) {
+    if (plane_) return AddChord(from, to);
+    const Vec3 a = InFrame(AxisFrame(), from), b = InFrame(AxisFrame(), to);
+    if (std::hypot(a.x, a.y) <= kResolution || std::hypot(b.x, b.y) <= kResolution) return;
+    const double du = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+    turn_ += du;
+    sum_ -= (AreaBelow(a.z) + AreaBelow(b.z)) / 2 * du;
+  }
+
+  // G(v): per unit of u, from v = 0 on a cylinder and from the apex on a cone.
+  double AreaBelow(double v) const {
+    if (cylinder_) return cylinder_->radius * v;
+    const double radius = cone_->radius + v * cone_->slope;
+    return std::sqrt(1 + cone_->slope * cone_->slope) * radius * radius / (2 * cone_->slope);
+  }
+
+  void AddChord(const Vec3& from, const Vec3& to) {
+    sum_ += Dot(Cross(from - *reference_, to - *reference_), plane_->frame.z) / 2;
+  }
+
+  bool AddLine(const Vec3& start, const Vec3& end) {
+    if (plane_) {
+      AddChord(start, end);
+      return true;
+    }
+    // A ruling, or the line is not on the surface as this sum takes it.
+    const Vec3 a = InFrame(AxisFrame(), start), b = InFrame(AxisFrame(), end);
+    const bool onAxis = std::hypot(a.x, a.y) <= kResolution || std::hypot(b.x, b.y) <= kResolution;
+    return onAxis ||
+           std::abs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y)) <= kAngleSlack;
+  }
+
+  bool AddArc(const Circle& circle, double from, double to) {
+    const Transform& frame = circle.frame;
+    const double r = circle.radius;
+    if (plane_) {
+      const Vec3 turn = (frame.x * std::cos(to) + frame.y * std::sin(to)) -
+                        (frame.x * std::cos(from) + frame.y * std::sin(from));
+      const Vec3& normal = plane_->frame.z;
+      sum_ += (r * Dot(Cross(frame.origin - *reference_, turn), normal) +
+               r * r * Dot(frame.z, normal) * (to - from)) /
+              2;
+      return true;
+    }
+    // Only a circle square to the axis, about it, keeps v constant.
+    const Transform& axis = AxisFrame();
+    const Vec3 centre = InFrame(axis, frame.origin);
+    if (!(Length(Cross(frame.z, axis.z)) * r <= kResolution &&
+          std::hypot(centre.x, centre.y) <= kResolution))
+      return false;
+    const double du = (Dot(frame.z, axis.z) > 0 ? 1 : -1) * (to - from), v = centre.z;
+    // Beyond a cone's apex its normal turns round, and the sum would not.
+    if (cone_ && !(cone_->radius + v * cone_->slope > 0)) return false;
+    turn_ += du;
+    sum_ -= AreaBelow(v) * du;
+    return true;
+  }
+
+  const Face* face_;
+  const Plane* plane_ = nullptr;
+  const Cylinder* cylinder_ = nullptr;
+  const Cone* cone_ = nullptr;
+  std::optional<Vec3> reference_;
+  Box3 extent_;
+  double sum_ = 0, turn_ = 0;
+};
+
+}  // namespace
+
+std::optional<ExactArea> ExactAreaOf(const Face* face) { return ExactSum(face).Run(); }
 
 double EdgeLength(const Edge* edge) {
   const Path path = PathOf(edge);

@@ -1,5 +1,7 @@
 // measure.h: areas, volumes and lengths from the exact geometry.
 #pragma once
+#include <optional>
+
 #include "kernel/topology/walk.h"
 
 namespace quilmora::kernel {
@@ -29,6 +31,15 @@ Measures Measure(FaceSpan faces, std::span<const FaceDomain* const> domains, Acc
 // One face's, over the domain that the caller found for it.
 Measures Measure(const FaceDomain& domain, Accuracy accuracy);
 double EdgeLength(const Edge* edge);
+
+// The area of a plane, cylinder or cone whose exact edges are all lines and circles, signed as
+// Measure signs it, by formula; and the square of the loops' extent, to judge it against. None for
+// any other face, or where the loops do not close round the surface.
+struct ExactArea {
+  double area = 0;
+  double extentSquared = 0;
+};
+std::optional<ExactArea> ExactAreaOf(const Face* face);
 
 // The sign of the volume that closed faces enclose, or 0 if it lies within `least` of none.
 // `rough` is their rough measure; finer ones are taken only where it cannot tell.

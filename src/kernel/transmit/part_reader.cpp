@@ -275,6 +275,11 @@ class BodyReader {
   // round a closed surface, where they would just bound the rest of it. Planes, cylinders and cones
   // are measured cheaply enough for every file.
   static void RequireLoopsRoundNormal(const Face* face, Node node) {
+    // Bounded by lines and circles, the area is had by formula; unless clearly positive, the sums
+    // decide.
+    constexpr double kClearArea = 1e-6;
+    const std::optional<ExactArea> exact = ExactAreaOf(face);
+    if (exact && exact->area > kClearArea * exact->extentSquared) return;
     const std::span faces(&face, 1);
     if (Measure(faces, Accuracy::kRough).area > 0) return;
     // The rough rule can get a sliver wrong.

@@ -98,6 +98,144 @@ TEST(ExactFaces, SampledMeasuresLieWithinTheirErrorsOfTheRoughOnes) {
   }
 }
 
+// Pieces that run end to end round a loop; backwards, the loop is run the other way.
+void AddLoopOf(Store& store, const Face* face, std::vector<Path> pieces, bool forwards) {
+  if (!forwards) {
+    std::ranges::reverse(pieces);
+    for (Path& piece : pieces) piece = piece.Reversed();
+  }
+  const Loop& loop = AddLoop(store, face);
+  if (pieces.size() == 1 && Distance(pieces[0].Start(), pieces[0].End()) < 1e-12) {
+    AddFin(store, &loop, &MakeEdge(store, pieces[0], nullptr, nullptr), true);
+    return;
+  }
+  std::vector<const Vertex*> corners;
+  for (const Path& piece : pieces) corners.push_back(&MakeVertex(store, piece.Start()));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Edge& edge = MakeEdge(store, pieces[i], corners[i], corners[(i + 1) % corners.size()]);
+    AddFin(store, &loop, &edge, true);
+  }
+}
+
+Path Segment(const Vec3& from, const Vec3& to) {
+  return {make_shared<Line>(from, Normalized(to - from)), {0, Distance(from, to)}};
+}
+
+Path Arc(const Transform& frame, double radius, double from, double to) {
+  return {make_shared<Circle>(frame, radius), {std::min(from, to), std::max(from, to)}, from < to};
+}
+
+Transform Moved(Transform frame, const Vec3& by) {
+  frame.origin = frame.Point(by);
+  return frame;
+}
+
+Transform Flipped(Transform frame) {
+  frame.y = -frame.y;
+  frame.z = -frame.z;
+  return frame;
+}
+
+// Round an axis: from u0 to u1 at height v0, up to v1 and back, where each height's circle is
+// given by `circle`; the last circle's frame is turned over, so that its parameter runs against u.
+std::vector<Path> AroundAxis(const Revolved& surface, double u0, double u1, double v0, double v1,
+                             const std::function<double(double)>& radius) {
+  const Transform low = Moved(surface.frame, {0, 0, v0}), high = Moved(surface.frame, {0, 0, v1});
+  return {Arc(low, radius(v0), u0, u1), Segment(surface.Point({u1, v0}), surface.Point({u1, v1})),
+          Arc(Flipped(high), radius(v1), -u1, -u0),
+          Segment(surface.Point({u0, v1}), surface.Point({u0, v0}))};
+}
+
+// The area by formula is the one measured, signed alike, on either side and either way round.
+TEST(ExactFaces, AreasOfPlanesCylindersAndConesByFormulaAreThoseMeasured) {
+  const Transform tilted = MakeFrame({0.1, -0.2, 0.3}, Normalized(Vec3{1, 2, 3}), {1, 0, 0});
+  const auto plane = make_shared<Plane>(tilted);
+  const auto cylinder = make_shared<Cylinder>(tilted, 0.5);
+  const auto cone = make_shared<Cone>(tilted, 0.3, 0.4);
+  const auto at = [&](double x, double y) { return tilted.Point({x, y, 0}); };
+  const auto round = [&](double x, double y) { return Moved(tilted, {x, y, 0}); };
+  // A slot: two sides and two half circles, with a hole whose circle is turned over.
+  const std::vector<Path> slot{
+      Segment(at(0, 0), at(2, 0)), Arc(round(2, 0.5), 0.5, -kPi / 2, kPi / 2),
+      Segment(at(2, 1), at(0, 1)), Arc(round(0, 0.5), 0.5, kPi / 2, 3 * kPi / 2)};
+  const std::vector<Path> hole{Arc(Flipped(round(1, 0.5)), 0.2, 0, kTwoPi)};
+  const auto onCylinder = [](double) { return 0.5; };
+  const auto onCone = [&](double v) { return cone->radius + v * cone->slope; };
+  const struct {
+    const char* name;
+    SurfacePtr surface;
+    std::vector<std::vector<Path>> loops;
+    double area;
+  } cases[] = {
+      {"slot", plane, {slot}, 2 + kPi / 4},
+      {"slot with a hole", plane, {slot, hole}, 2 + kPi / 4 - kPi * 0.04},
+      {"cylinder across its seam",
+       cylinder,
+       {AroundAxis(*cylinder, -0.5, 1, 0.2, 0.7, onCylinder)},
+       0.5 * 1.5 * 0.5},
+      {"band of a cylinder",
+       cylinder,
+       {{Arc(Moved(tilted, {0, 0, 0.2}), 0.5, 0, kTwoPi)},
+        {Arc(Flipped(Moved(tilted, {0, 0, 0.7})), 0.5, 0, kTwoPi)}},
+       0.5 * kTwoPi * 0.5},
+      {"cone across its seam",
+       cone,
+       {AroundAxis(*cone, -0.5, 1, 0.1, 0.5, onCone)},
+       1.5 * (std::pow(onCone(0.5), 2) - std::pow(onCone(0.1), 2)) / (2 * std::sin(0.4))},
+  };
+  for (const auto& row : cases) {
+    for (const bool sense : {true, false}) {
+      for (const bool forwards : {true, false}) {
+        SCOPED_TRACE(testing::Message() << row.name << " " << sense << " " << forwards);
+        Store store;
+        const Face* face = AddSheetFace(store, row.surface, sense);
+        for (const std::vector<Path>& loop : row.loops) AddLoopOf(store, face, loop, forwards);
+        const std::optional<ExactArea> exact = ExactAreaOf(face);
+        ASSERT_TRUE(exact.has_value());
+        const double expected = sense == forwards ? row.area : -row.area;
+        EXPECT_NEAR(exact->area, expected, 1e-12);
+        EXPECT_NEAR(Measure({&face, 1}, Accuracy::kFine).area, expected, 1e-7 * row.area);
+        EXPECT_GT(exact->extentSquared, row.area);
+      }
+    }
+  }
+}
+
+// Where the formula does not hold it gives nothing, and the sums decide.
+TEST(ExactFaces, AreasByFormulaOnlyWhereTheyHold) {
+  const auto cylinder = make_shared<Cylinder>(Transform{}, 0.5);
+  const auto plane = make_shared<Plane>(Transform{});
+  const auto sphere = make_shared<Sphere>(Transform{}, 0.5);
+  const auto onCylinder = [](double) { return 0.5; };
+  const struct {
+    const char* name;
+    SurfacePtr surface;
+    std::vector<Path> loop;
+  } cases[] = {
+      {"an ellipse", plane, {Path{make_shared<Ellipse>(Transform{}, 0.5, 0.2), {0, kTwoPi}}}},
+      {"a cap of a sphere", sphere, {Arc(Moved(Transform{}, {0, 0, 0.3}), 0.4, 0, kTwoPi)}},
+      // One circle round a cylinder bounds it on neither side.
+      {"one ring round a cylinder", cylinder, {Arc(Transform{}, 0.5, 0, kTwoPi)}},
+      {"a circle off the axis",
+       cylinder,
+       {Arc(Moved(Transform{}, {1e-4, 0, 0}), 0.5, 0, 1),
+        Segment(cylinder->Point({1, 0}), cylinder->Point({1, 0.3})),
+        Arc(Flipped(Moved(Transform{}, {0, 0, 0.3})), 0.5, -1, 0),
+        Segment(cylinder->Point({0, 0.3}), cylinder->Point({0, 0}))}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Store store;
+    const Face* face = AddSheetFace(store, row.surface, true);
+    AddLoopOf(store, face, row.loop, true);
+    EXPECT_FALSE(ExactAreaOf(face).has_value());
+  }
+  Store store;
+  const Face* face = AddSheetFace(store, cylinder, true);
+  AddLoopOf(store, face, AroundAxis(*cylinder, 0, 1, 0, 0.3, onCylinder), true);
+  EXPECT_TRUE(ExactAreaOf(face).has_value());
+}
+
 // A B-curve through points of the surface along a line in (u, v), each but the ends moved by
 // `wobble` to and fro along the surface, as the points of real edges lie.
 Path AcrossSurface(const Surface& surface, Vec2 from, Vec2 to, double wobble = 0) {

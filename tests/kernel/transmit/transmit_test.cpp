@@ -258,21 +258,24 @@ TEST_F(Transmit, RefusesAFaceWhoseLoopsRunTheWrongWayRoundItsNormal) {
   } cases[] = {{"plane", Plane({})},
                {"piece of a cylinder", Cylinder({}, 0.5)},
                {"piece of a cone", Cone({}, 0.5, 0.3)}};
-  for (const auto& [name, surface] : cases) {
-    SCOPED_TRACE(name);
-    std::string data =
-        ReplaceAll(Transmitted({Sheet(surface, {Rectangle({0, 0}, {1, 1})})}), "\n", "");
-    data.erase(0, data.find("T51 :"));
-    EXPECT_OK(TryReceive(data));
-    // The first sign in a face's node is its sense.
-    const std::size_t sense = data.find('+', data.find(" 14 255 "));
-    ASSERT_NE(sense, std::string::npos);
-    data[sense] = '-';
-    EXPECT_EQ(TryReceive(data), PK_ERROR_corrupt_file);
-    EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("wrong way round its normal"),
-              std::string_view::npos)
-        << PK_ERROR_ask_last_message();
-  }
+  // Tidied, its edges are lines and circles.
+  for (const auto& [name, surface] : cases)
+    for (const bool tidied : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (tidied ? ", tidied" : ""));
+      const PK_BODY_t sheet = Sheet(surface, {Rectangle({0, 0}, {1, 1})});
+      if (tidied) Tidy(sheet);
+      std::string data = ReplaceAll(Transmitted({sheet}), "\n", "");
+      data.erase(0, data.find("T51 :"));
+      EXPECT_OK(TryReceive(data));
+      // The first sign in a face's node is its sense.
+      const std::size_t sense = data.find('+', data.find(" 14 255 "));
+      ASSERT_NE(sense, std::string::npos);
+      data[sense] = '-';
+      EXPECT_EQ(TryReceive(data), PK_ERROR_corrupt_file);
+      EXPECT_NE(std::string_view(PK_ERROR_ask_last_message()).find("wrong way round its normal"),
+                std::string_view::npos)
+          << PK_ERROR_ask_last_message();
+    }
 }
 
 // A damaged digit can throw a spline's inner vertex far out of the model; its edges and vertices
