@@ -26,11 +26,14 @@ std::unique_ptr<CC5Loop> CC5Face::GetLoop(int index) {
 }
 
 std::optional<UvBox> CC5Face::GetParameterBox() {
-  if (!isMeasured_) {
-    isMeasured_ = true;
-    if (const std::unique_ptr<CC5Loop> outer = GetLoop(0)) box_ = outer->GetUVBox();
-    if (box_ && box_->u.IsEmpty()) box_.reset();
-  }
+  if (isMeasured_) return box_;
+  // Set first: asked again while it is measured, or after a measure that threw, it has none.
+  isMeasured_ = true;
+  box_ = GetPart().MeasureFaceBox(GetRecord(), [&]() -> std::optional<UvBox> {
+    const std::unique_ptr<CC5Loop> outer = GetLoop(0);
+    std::optional<UvBox> box = outer ? outer->GetUVBox() : std::nullopt;
+    return box && !box->u.IsEmpty() ? box : std::nullopt;
+  });
   return box_;
 }
 

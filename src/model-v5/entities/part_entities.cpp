@@ -45,6 +45,35 @@ void CC5Part::ReportLost(int record, CC5Entity& within) {
                                    context_.GetId(record)));
 }
 
+template <class Value>
+Value CC5Part::Measured(std::unordered_map<int, Value>& kept, int record,
+                        const std::function<Value()>& measure) {
+  {
+    const std::lock_guard lock(measuresMutex_);
+    // What an earlier reading of the records measured may be of other entities.
+    if (measuredReading_ != context_.GetReadCount()) {
+      faceBoxes_.clear();
+      vertices_.clear();
+      measuredReading_ = context_.GetReadCount();
+    }
+    if (const auto found = kept.find(record); found != kept.end()) return found->second;
+  }
+  Value value = measure();
+  const std::lock_guard lock(measuresMutex_);
+  kept.try_emplace(record, value);
+  return value;
+}
+
+std::optional<UvBox> CC5Part::MeasureFaceBox(int face,
+                                             const std::function<std::optional<UvBox>()>& measure) {
+  return Measured(faceBoxes_, face, measure);
+}
+
+std::optional<Vec3> CC5Part::MeasureVertex(int vertex,
+                                           const std::function<std::optional<Vec3>()>& measure) {
+  return Measured(vertices_, vertex, measure);
+}
+
 bool CC5Part::WantsNodeObjects() {
   return creator_ != nullptr && creator_->CreateExporter(entity_type::kNodeObject) != nullptr &&
          GetNodeObjectCount() > 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "model-v5/container/open_options.h"
@@ -79,6 +81,14 @@ class CC5Part : public CC5Entity {
   // `within` is the entity whose walk met the record, whose body the text names.
   void ReportLost(int record, CC5Entity& within);
 
+  // A face's box and a vertex's place follow from their records alone, and the walk, the filters
+  // and the sheets each make entities of them: kept here, each is measured by `measure` the first
+  // time it is asked for. Safe on any thread; a measure that throws keeps nothing.
+  std::optional<UvBox> MeasureFaceBox(int face,
+                                      const std::function<std::optional<UvBox>()>& measure);
+  std::optional<Vec3> MeasureVertex(int vertex,
+                                    const std::function<std::optional<Vec3>()>& measure);
+
  protected:
   // What only a whole document can make. A null entity is passed over.
   virtual int GetNodeObjectCount() { return 0; }
@@ -106,6 +116,14 @@ class CC5Part : public CC5Entity {
   CC5Callback* callback_ = nullptr;
   std::map<int, std::string> lostRecords_;
   std::map<int, int> filteredOut_;
+
+  template <class Value>
+  Value Measured(std::unordered_map<int, Value>& kept, int record,
+                 const std::function<Value()>& measure);
+  std::mutex measuresMutex_;
+  std::uint64_t measuredReading_ = 0;
+  std::unordered_map<int, std::optional<UvBox>> faceBoxes_;
+  std::unordered_map<int, std::optional<Vec3>> vertices_;
 };
 
 }  // namespace quilmora::v5

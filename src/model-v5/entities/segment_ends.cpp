@@ -132,8 +132,11 @@ std::optional<Vec3> MovedVertex(CC5CurveSegment& segment, const CC5Curve& curve,
                                 const Vec3& end) {
   const int vertex =
       side == SegmentSide::kStart ? segment.GetStartVertex() : segment.GetEndVertex();
-  const std::unique_ptr<CC5Point> own = C5CreateVertexPoint(segment.GetPart(), vertex, nullptr);
-  const std::optional<Vec3> at = own ? own->GetCoordinates() : std::nullopt;
+  CC5Part& part = segment.GetPart();
+  const std::optional<Vec3> at = part.MeasureVertex(vertex, [&]() -> std::optional<Vec3> {
+    const std::unique_ptr<CC5Point> own = C5CreateVertexPoint(part, vertex, nullptr);
+    return own ? own->GetCoordinates() : std::nullopt;
+  });
   if (!at || Distance(*at, end) <= kNearMiss) return std::nullopt;
   const Interval range = curve.GetRange();
   const auto isAt = [&](double t) {

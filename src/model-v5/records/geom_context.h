@@ -50,6 +50,8 @@ class C5GeomContext {
                                     const std::function<void(ByteView)>& copied = {});
   // What went wrong in Read; after success, why the axis systems could not be read, if so.
   const std::string& GetError() const { return error_; }
+  // How many times Read was called, for what is worked out from one reading's records.
+  std::uint64_t GetReadCount() const { return readCount_; }
 
   int GetLevel() const { return level_; }
   std::uint16_t GetSubVersion() const { return subVersion_; }
@@ -130,6 +132,7 @@ class C5GeomContext {
   const std::any* Decode(int index) const;
   std::any DecodeValues(const C5GeomRecord& record) const;
 
+  std::uint64_t readCount_ = 0;
   int level_ = 0;
   std::uint16_t subVersion_ = 0;
   ByteOrder streamOrder_ = ByteOrder::kLittle;

@@ -234,7 +234,9 @@ int C5GeomReadStreamLevel(ByteView stream) {
 }
 
 GeometryStatus C5GeomContext::Read(ByteView bytes, const std::function<void(ByteView)>& copied) {
+  const std::uint64_t reads = readCount_ + 1;
   *this = {};
+  readCount_ = reads;
   ByteCursor in(bytes);
   GeometryPreamble preamble;
   GeometryStream stream;

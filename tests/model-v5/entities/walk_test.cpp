@@ -316,6 +316,30 @@ TEST_F(Walk, FindsEndsThatOnlyAnotherCurveStoresAndCrossesTheSeam) {
   }
 }
 
+// Each entity of a face takes the box that the first one measured, until the records are read
+// again: then the same record may be another face.
+TEST_F(Walk, AFaceIsMeasuredAgainOnlyOnceItsRecordsAreReadAgain) {
+  // The box of each of two entities of the part's one face.
+  const auto measureDisc = [&](CC5Part& part, double radius) {
+    stream_ = fixture::StreamBuilder();
+    const int plane = AddPlane();
+    Add(kBody, {AddShell({Add(kFace, {plane, AddCircle(plane, radius)}).Shorts({1})})});
+    EXPECT_EQ(part.GetContext().Read(stream_.Build()), GeometryStatus::kOk);
+    const auto group = part.GetGroup(0);
+    const auto skin = group->GetMember(0);
+    std::vector<std::optional<UvBox>> boxes;
+    for (int i = 0; i < 2; ++i)
+      boxes.push_back(static_cast<CC5Skin&>(*skin).GetFace(0)->GetParameterBox());
+    EXPECT_EQ(boxes[1], boxes[0]);
+    return boxes[0].value();
+  };
+  const UvBox small = measureDisc(part_, 2), large = measureDisc(part_, 3);
+  CC5Part fresh;
+  EXPECT_EQ(large, measureDisc(fresh, 3));
+  EXPECT_NEAR(small.v.low, -2, 1e-12);
+  EXPECT_NE(small, large);
+}
+
 // An arc's end past its range moves onto the range's end where its vertex lies, as any curve's.
 TEST_F(Walk, AnArcsEndPastItsRangeSnapsToItsVertex) {
   const int spaceArc = Add(kArc).Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 4 * kPi, 1});
