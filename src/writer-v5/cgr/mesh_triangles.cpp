@@ -54,6 +54,32 @@ class TriangleList {
   bool perVertex_;
 };
 
+// Every triangle of every face in turn: its triangles, strips and fans.
+template <class Visit>
+void ForEachTriangle(const BodyVisualData& body, const Visit& visit) {
+  for (const FaceVisualData& face : body.faces) {
+    const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
+                                            : kUncolouredFace;
+    const std::vector<int>& t = face.triangles;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) visit(t[i], t[i + 1], t[i + 2], colour);
+    std::size_t start = 0;
+    for (const int length : face.strips.lengths) {
+      const int* run = face.strips.indices.data() + start;
+      // Every other triangle of a strip turns the other way round.
+      for (int k = 0; k + 2 < length; ++k)
+        k % 2 == 0 ? visit(run[k], run[k + 1], run[k + 2], colour)
+                   : visit(run[k + 1], run[k], run[k + 2], colour);
+      start += static_cast<std::size_t>(std::max(length, 0));
+    }
+    start = 0;
+    for (const int length : face.fans.lengths) {
+      const int* run = face.fans.indices.data() + start;
+      for (int k = 1; k + 1 < length; ++k) visit(run[0], run[k], run[k + 1], colour);
+      start += static_cast<std::size_t>(std::max(length, 0));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
@@ -66,28 +92,22 @@ std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body) {
 
 void GiveMeshTriangles(const BodyVisualData& body, const TriangleSink& take) {
   TriangleList list(body, take);
-  for (const FaceVisualData& face : body.faces) {
-    const Rgb colour = face.color.IsValid() ? Rgb{face.color.red, face.color.green, face.color.blue}
-                                            : kUncolouredFace;
-    const std::vector<int>& t = face.triangles;
-    for (std::size_t i = 0; i + 2 < t.size(); i += 3) list.Add(t[i], t[i + 1], t[i + 2], colour);
-    std::size_t start = 0;
-    for (const int length : face.strips.lengths) {
-      const int* run = face.strips.indices.data() + start;
-      // Every other triangle of a strip turns the other way round.
-      for (int k = 0; k + 2 < length; ++k)
-        k % 2 == 0 ? list.Add(run[k], run[k + 1], run[k + 2], colour)
-                   : list.Add(run[k + 1], run[k], run[k + 2], colour);
-      start += static_cast<std::size_t>(std::max(length, 0));
-    }
-    start = 0;
-    for (const int length : face.fans.lengths) {
-      const int* run = face.fans.indices.data() + start;
-      for (int k = 1; k + 1 < length; ++k) list.Add(run[0], run[k], run[k + 1], colour);
-      start += static_cast<std::size_t>(std::max(length, 0));
-    }
-  }
+  ForEachTriangle(body, [&](int a, int b, int c, Rgb colour) { list.Add(a, b, c, colour); });
   list.Flush();
+}
+
+void GiveCornerMesh(const BodyVisualData& body, std::vector<CornerTriangle>& scratch,
+                    const CornerMeshSink& take) {
+  scratch.clear();
+  // A negative index names no corner once unsigned, and the preview leaves it out.
+  ForEachTriangle(body, [&](int a, int b, int c, Rgb colour) {
+    scratch.push_back({{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                        static_cast<std::uint32_t>(c)},
+                       colour});
+  });
+  const bool perCorner = body.normals.size() == body.vertices.size();
+  take({body.vertices, perCorner ? std::span<const float>(body.normals) : std::span<const float>(),
+        scratch});
 }
 
 }  // namespace quilmora::writer

@@ -10,5 +10,8 @@ namespace quilmora::writer {
 std::vector<ShadedTriangle> MeshTriangles(const BodyVisualData& body);
 // The same, handed to `take` a few at a time.
 void GiveMeshTriangles(const BodyVisualData& body, const TriangleSink& take);
+// The same triangles by their corners, listed in `scratch`, handed to `take` at once.
+void GiveCornerMesh(const BodyVisualData& body, std::vector<CornerTriangle>& scratch,
+                    const CornerMeshSink& take);
 
 }  // namespace quilmora::writer

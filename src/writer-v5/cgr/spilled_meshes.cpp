@@ -160,6 +160,12 @@ void Fields(Stream& stream, Body& body) {
 
 void SpilledMeshes::Add(BodyVisualData body) {
   spheres_.push_back(body.sphere);
+  for (const FaceVisualData& face : body.faces) {
+    triangles_ += face.triangles.size() / 3;
+    for (const IndexRuns* runs : {&face.strips, &face.fans})
+      for (const int length : runs->lengths)
+        triangles_ += static_cast<std::size_t>(std::max(length - 2, 0));
+  }
   Kept& kept = bodies_.emplace_back();
   if (!body.material && !isRefused_ && !file_.IsOpen()) isRefused_ = bool(file_.Open());
   if (!body.material && file_.IsOpen()) {

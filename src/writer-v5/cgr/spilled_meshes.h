@@ -17,6 +17,8 @@ class SpilledMeshes {
   std::size_t Count() const { return bodies_.size(); }
   bool IsEmpty() const { return bodies_.empty(); }
   std::span<const BoundingSphere> Spheres() const { return spheres_; }
+  // Of every face's triangles, strips and fans.
+  std::size_t TriangleCount() const { return triangles_; }
   // Each body in turn, read back one at a time; as often as asked. Throws std::system_error if
   // the scratch file cannot be read.
   void ForEach(const std::function<void(const BodyVisualData&)>& visit) const;
@@ -31,6 +33,7 @@ class SpilledMeshes {
   bool isRefused_ = false;  // The scratch file could not be had.
   std::vector<Kept> bodies_;
   std::vector<BoundingSphere> spheres_;
+  std::size_t triangles_ = 0;
   // The body last read back, whose arrays the next reading fills again.
   mutable std::mutex readingLock_;
   mutable BodyVisualData reading_;

@@ -200,7 +200,7 @@ int CCatiaV5File::Save() {
     if (preview_.empty() && drawsPreview_ && ParallelWidth() > 1) {
       try {
         drawing_ = std::async(std::launch::async, [this] {
-                     return EncodeJpeg(RenderShadedFrom(DisplayTriangles()));
+                     return EncodeJpeg(DrawPreviewPicture());
                    }).share();
       } catch (const std::system_error&) {  // No thread to be had: FinishFile draws it.
       }
@@ -222,7 +222,7 @@ void CCatiaV5File::FinishPreview() {
   if (!preview_.empty() || !drawsPreview_) return;
   if (!drawing_.valid()) {
     std::promise<Bytes> drawn;
-    drawn.set_value(EncodeJpeg(RenderShadedFrom(DisplayTriangles())));
+    drawn.set_value(EncodeJpeg(DrawPreviewPicture()));
     drawing_ = drawn.get_future().share();
   }
   drawing_.wait();

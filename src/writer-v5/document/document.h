@@ -100,6 +100,8 @@ class CCatiaV5File {
   virtual TriangleSource DisplayTriangles() const {
     return [](const TriangleSink&) {};
   }
+  // The preview's picture, of what DisplayTriangles gives.
+  virtual Picture DrawPreviewPicture() const { return RenderShadedFrom(DisplayTriangles()); }
   // The file's name without folder and extension.
   std::string Name() const;
   const FileProperties& Properties() const;

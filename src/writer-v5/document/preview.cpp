@@ -39,9 +39,6 @@ constexpr int kPreviewDpi = 91;
 // Triangles drawn into a picture of their own on one thread: enough that laying the pictures over
 // one another costs little beside drawing them.
 constexpr std::size_t kPieceTriangles = 8192;
-// Up to this many, the triangles are drawn as they come on the calling thread: copying them into
-// a batch for the pieces writes megabytes of fresh pages, which costs more than drawing them.
-constexpr std::size_t kDrawnAsTheyCome = 65536;
 
 struct ScreenCorner {
   double x, y, depth, light;
@@ -247,56 +244,196 @@ class Rasterizer {
   bool isOrdered_ = true;  // No depth drawn was not a number.
 };
 
-}  // namespace
-
-Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height) {
-  if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
+// Where the model lies across and up the picture, over the corners of the triangles drawn.
+struct Extent {
   double left = kInfinity, right = -kInfinity, bottom = kInfinity, top = -kInfinity;
-  std::size_t count = 0;
-  triangles([&](std::span<const ShadedTriangle> some) {
-    count += some.size();
-    for (const ShadedTriangle& triangle : some) {
-      if (!IsUsable(triangle)) continue;
-      for (const Vec3& corner : triangle.corners) {
-        left = std::min(left, Dot(corner, kRight));
-        right = std::max(right, Dot(corner, kRight));
-        bottom = std::min(bottom, Dot(corner, kUp));
-        top = std::max(top, Dot(corner, kUp));
-      }
-    }
-  });
-  Rasterizer picture(width, height);
-  if (left > right) return picture.Release();
 
-  const double spanX = right - left, spanY = top - bottom;
-  const double roomX = std::max(1, width - 2 * kMargin), roomY = std::max(1, height - 2 * kMargin);
-  const double scale =
-      std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
-  const double midX = (left + right) / 2, midY = (bottom + top) / 2;
-  // Most triangles of a fine mesh are far smaller than a pixel, and hold no pixel's centre: they
-  // are passed over before they are lit. The margin is far beyond the rounding of the tests.
+  void Add(double across, double up) {
+    left = std::min(left, across);
+    right = std::max(right, across);
+    bottom = std::min(bottom, up);
+    top = std::max(top, up);
+  }
+  bool IsEmpty() const { return left > right; }
+};
+
+// The model fitted to the picture.
+struct View {
+  int width, height;
+  double scale, midX, midY;
+
+  View(const Extent& extent, int width, int height) : width(width), height(height) {
+    const double spanX = extent.right - extent.left, spanY = extent.top - extent.bottom;
+    const double roomX = std::max(1, width - 2 * kMargin);
+    const double roomY = std::max(1, height - 2 * kMargin);
+    scale = std::min(spanX > 0 ? roomX / spanX : kInfinity, spanY > 0 ? roomY / spanY : kInfinity);
+    midX = (extent.left + extent.right) / 2;
+    midY = (extent.bottom + extent.top) / 2;
+  }
+  // Of a point `across` and `up` the view; its depth is set once it is known to be drawn.
+  ScreenCorner OnScreen(double across, double up) const {
+    return {width / 2.0 + (across - midX) * scale, height / 2.0 - (up - midY) * scale, 0, 0};
+  }
+};
+
+// Most triangles of a fine mesh are far smaller than a pixel, and hold no pixel's centre: they
+// are passed over before they are lit. The margin is far beyond the rounding of the tests.
+bool HoldsNoCentre(double low, double high, int pixels) {
   constexpr double kBeyondRounding = 1e-3;
-  const auto holdsNoCentre = [&](double low, double high, int pixels) {
-    const double first = std::max(0.0, std::ceil(low - kBeyondRounding - 0.5));
-    return first > std::min(pixels - 1.0, std::floor(high + kBeyondRounding - 0.5));
-  };
-  const auto draw = [&](Rasterizer& raster, std::span<const ShadedTriangle> some) {
-    for (const ShadedTriangle& triangle : some) {
-      if (!IsUsable(triangle)) continue;
-      const auto& p = triangle.corners;
-      std::array<ScreenCorner, 3> screen;
-      for (int i = 0; i < 3; ++i)
-        screen[i] = {width / 2.0 + (Dot(p[i], kRight) - midX) * scale,
-                     height / 2.0 - (Dot(p[i], kUp) - midY) * scale, 0, 0};
-      const auto [left, right] = std::minmax({screen[0].x, screen[1].x, screen[2].x});
-      const auto [top, bottom] = std::minmax({screen[0].y, screen[1].y, screen[2].y});
-      if (holdsNoCentre(left, right, width) || holdsNoCentre(top, bottom, height)) continue;
-      for (int i = 0; i < 3; ++i) screen[i].depth = Dot(p[i], kToViewer);
-      raster.Fill(screen, triangle.colour, [&](std::array<ScreenCorner, 3>& lit) {
+  const double first = std::max(0.0, std::ceil(low - kBeyondRounding - 0.5));
+  return first > std::min(pixels - 1.0, std::floor(high + kBeyondRounding - 0.5));
+}
+
+// Draws the triangle at `screen` unless it holds no pixel's centre, each corner at `depth(i)`;
+// `light` sets the corners' light once a pixel is drawn.
+template <class Depth, class Lighting>
+void DrawOnScreen(Rasterizer& raster, const View& view, std::array<ScreenCorner, 3>& screen,
+                  Rgb colour, const Depth& depth, const Lighting& light) {
+  const auto [left, right] = std::minmax({screen[0].x, screen[1].x, screen[2].x});
+  const auto [top, bottom] = std::minmax({screen[0].y, screen[1].y, screen[2].y});
+  if (HoldsNoCentre(left, right, view.width) || HoldsNoCentre(top, bottom, view.height)) return;
+  for (int i = 0; i < 3; ++i) screen[i].depth = depth(i);
+  raster.Fill(screen, colour, light);
+}
+
+void DrawTriangle(Rasterizer& raster, const View& view, const ShadedTriangle& triangle) {
+  if (!IsUsable(triangle)) return;
+  const auto& p = triangle.corners;
+  std::array<ScreenCorner, 3> screen;
+  for (int i = 0; i < 3; ++i) screen[i] = view.OnScreen(Dot(p[i], kRight), Dot(p[i], kUp));
+  DrawOnScreen(
+      raster, view, screen, triangle.colour, [&](int i) { return Dot(p[i], kToViewer); },
+      [&](std::array<ScreenCorner, 3>& lit) {
         const Vec3 faceNormal = Cross(p[1] - p[0], p[2] - p[0]);
         for (int i = 0; i < 3; ++i) lit[i].light = Light(triangle.normals[i], faceNormal);
       });
-    }
+}
+
+void AddToExtent(Extent& extent, std::span<const ShadedTriangle> some) {
+  for (const ShadedTriangle& triangle : some) {
+    if (!IsUsable(triangle)) continue;
+    for (const Vec3& corner : triangle.corners) extent.Add(Dot(corner, kRight), Dot(corner, kUp));
+  }
+}
+
+// A mesh's corners, each taken once for all the triangles that share it.
+class Corners {
+ public:
+  explicit Corners(const CornerMesh& mesh)
+      : mesh_(mesh),
+        count_(mesh.vertices.size() / 3),
+        isPerCorner_(!mesh.normals.empty() && mesh.normals.size() >= 3 * count_) {
+    points_.resize(count_);
+    for (std::size_t i = 0; i < count_; ++i) points_[i] = At(mesh.vertices, i);
+  }
+
+  // Null where a corner is not one of the mesh's, or the triangle would not be drawn.
+  std::optional<std::array<std::uint32_t, 3>> Usable(const CornerTriangle& triangle) const {
+    for (const std::uint32_t corner : triangle.corners)
+      if (corner >= count_ || !IsFinite(points_[corner])) return std::nullopt;
+    const auto& [a, b, c] = triangle.corners;
+    if (SquaredLength(Cross(points_[b] - points_[a], points_[c] - points_[a])) > 0)
+      return triangle.corners;
+    return std::nullopt;
+  }
+  const Vec3& Point(std::uint32_t corner) const { return points_[corner]; }
+  bool IsPerCorner() const { return isPerCorner_; }
+  Vec3 Normal(std::uint32_t corner) const { return At(mesh_.normals, corner); }
+
+ private:
+  static Vec3 At(std::span<const float> values, std::size_t i) {
+    return {values[3 * i], values[3 * i + 1], values[3 * i + 2]};
+  }
+
+  const CornerMesh& mesh_;
+  std::size_t count_;
+  bool isPerCorner_;
+  std::vector<Vec3> points_;
+};
+
+void AddToExtent(Extent& extent, const CornerMesh& mesh) {
+  const Corners corners(mesh);
+  std::vector<std::pair<double, double>> seen(mesh.vertices.size() / 3);
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    seen[i] = {Dot(corners.Point(i), kRight), Dot(corners.Point(i), kUp)};
+  for (const CornerTriangle& triangle : mesh.triangles)
+    if (const auto usable = corners.Usable(triangle))
+      for (const std::uint32_t corner : *usable)
+        extent.Add(seen[corner].first, seen[corner].second);
+}
+
+void DrawMesh(Rasterizer& raster, const View& view, const CornerMesh& mesh) {
+  const Corners corners(mesh);
+  std::vector<ScreenCorner> screen(mesh.vertices.size() / 3);
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    const Vec3& p = corners.Point(i);
+    screen[i] = view.OnScreen(Dot(p, kRight), Dot(p, kUp));
+    screen[i].depth = Dot(p, kToViewer);
+  }
+  // A corner's light, once asked, where its normal is a direction and so sets it alone.
+  std::vector<double> lights(corners.IsPerCorner() ? screen.size() : 0,
+                             std::numeric_limits<double>::quiet_NaN());
+  for (const CornerTriangle& triangle : mesh.triangles) {
+    const auto usable = corners.Usable(triangle);
+    if (!usable) continue;
+    const auto& at = *usable;
+    std::array<ScreenCorner, 3> drawn{screen[at[0]], screen[at[1]], screen[at[2]]};
+    DrawOnScreen(
+        raster, view, drawn, triangle.colour, [&](int i) { return screen[at[i]].depth; },
+        [&](std::array<ScreenCorner, 3>& lit) {
+          const Vec3 &p0 = corners.Point(at[0]), &p1 = corners.Point(at[1]),
+                     &p2 = corners.Point(at[2]);
+          const Vec3 faceNormal = Cross(p1 - p0, p2 - p0);
+          if (!corners.IsPerCorner()) {
+            const Vec3 own = Normalized(faceNormal);
+            for (int i = 0; i < 3; ++i) lit[i].light = Light(own, faceNormal);
+            return;
+          }
+          for (int i = 0; i < 3; ++i) {
+            double& kept = lights[at[i]];
+            if (!std::isnan(kept)) {
+              lit[i].light = kept;
+              continue;
+            }
+            const Vec3 normal = corners.Normal(at[i]);
+            lit[i].light = Light(normal, faceNormal);
+            if (IsFinite(normal) && SquaredLength(normal) > 0) kept = lit[i].light;
+          }
+        });
+  }
+}
+
+}  // namespace
+
+Picture RenderShadedMeshes(const CornerMeshSource& meshes, const TriangleSource& after, int width,
+                           int height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
+  Extent extent;
+  meshes([&](const CornerMesh& mesh) { AddToExtent(extent, mesh); });
+  after([&](std::span<const ShadedTriangle> some) { AddToExtent(extent, some); });
+  Rasterizer picture(width, height);
+  if (extent.IsEmpty()) return picture.Release();
+  const View view(extent, width, height);
+  meshes([&](const CornerMesh& mesh) { DrawMesh(picture, view, mesh); });
+  after([&](std::span<const ShadedTriangle> some) {
+    for (const ShadedTriangle& triangle : some) DrawTriangle(picture, view, triangle);
+  });
+  return picture.Release();
+}
+
+Picture RenderShadedFrom(const TriangleSource& triangles, int width, int height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
+  Extent extent;
+  std::size_t count = 0;
+  triangles([&](std::span<const ShadedTriangle> some) {
+    count += some.size();
+    AddToExtent(extent, some);
+  });
+  Rasterizer picture(width, height);
+  if (extent.IsEmpty()) return picture.Release();
+  const View view(extent, width, height);
+  const auto draw = [&](Rasterizer& raster, std::span<const ShadedTriangle> some) {
+    for (const ShadedTriangle& triangle : some) DrawTriangle(raster, view, triangle);
   };
   if (count <= kDrawnAsTheyCome) {
     triangles([&](std::span<const ShadedTriangle> some) { draw(picture, some); });

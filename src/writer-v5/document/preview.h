@@ -1,6 +1,7 @@
 // preview.h: the small shaded picture that a document shows before it is opened.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -39,12 +40,37 @@ using TriangleSink = std::function<void(std::span<const ShadedTriangle>)>;
 // gives the same triangles each time.
 using TriangleSource = std::function<void(const TriangleSink& take)>;
 
+// A triangle of a mesh whose corners are shared, by their places in the mesh.
+struct CornerTriangle {
+  std::array<std::uint32_t, 3> corners;
+  Rgb colour;
+};
+// A mesh as a body holds it, each corner once however many triangles share it.
+struct CornerMesh {
+  std::span<const float> vertices;  // Three to a corner.
+  // Three to a corner, or none: each triangle then shows its own.
+  std::span<const float> normals;
+  std::span<const CornerTriangle> triangles;  // Each of their corners is one of `vertices`.
+};
+using CornerMeshSink = std::function<void(const CornerMesh&)>;
+// Gives the meshes one at a time. Called more than once, it gives the same meshes each time.
+using CornerMeshSource = std::function<void(const CornerMeshSink&)>;
+
+// Up to this many triangles, a preview is drawn as they come on one thread: copying them into a
+// batch for pieces drawn on several writes megabytes of fresh pages, which costs more than drawing.
+inline constexpr std::size_t kDrawnAsTheyCome = 65536;
+
 // Seen from the usual isometric corner, fitted to the picture, lit from above the viewer, with the
 // nearest surface in front. Degenerate and non-finite triangles are left out.
 Picture RenderShadedFrom(const TriangleSource& triangles, int width = kPreviewWidth,
                          int height = kPreviewHeight);
 Picture RenderShaded(std::span<const ShadedTriangle> triangles, int width = kPreviewWidth,
                      int height = kPreviewHeight);
+// The picture that RenderShadedFrom draws of the meshes' triangles, each with its corners' normals
+// or else its own, followed by those that `after` gives. Each corner is projected once, and all is
+// drawn on the calling thread: for meshes of a few tens of thousands of triangles.
+Picture RenderShadedMeshes(const CornerMeshSource& meshes, const TriangleSource& after,
+                           int width = kPreviewWidth, int height = kPreviewHeight);
 
 // A baseline JPEG. Throws std::runtime_error if the encoder fails.
 Bytes EncodeJpeg(const Picture& picture);

@@ -119,6 +119,8 @@ std::uint32_t LayoutConstant(bool annotations, bool materials, bool cameras) {
   return kByLayout[(annotations ? 1 : 0) | (materials ? 2 : 0) | (cameras ? 4 : 0)];
 }
 
+constexpr Rgb kBodyColour{180, 180, 200};  // Of a body shown by its box.
+
 }  // namespace
 
 CCatV5Part::CCatV5Part(const std::string& path, int releaseIndex,
@@ -204,11 +206,27 @@ BoundingSphere CCatV5Part::DisplayMeshSphere() const {
 
 TriangleSource CCatV5Part::DisplayTriangles() const {
   return [this](const TriangleSink& take) {
-    constexpr Rgb kBodyColour{180, 180, 200};
     displayMeshes_.ForEach([&](const BodyVisualData& mesh) { GiveMeshTriangles(mesh, take); });
     for (const auto& [body, box] : displayBoxes_)
       if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
   };
+}
+
+// A body's corners are projected once rather than once for each triangle that holds them; a
+// mesh too fine for one thread is drawn from its triangles in pieces.
+Picture CCatV5Part::DrawPreviewPicture() const {
+  if (displayMeshes_.TriangleCount() > kDrawnAsTheyCome)
+    return RenderShadedFrom(DisplayTriangles());
+  std::vector<CornerTriangle> scratch;
+  return RenderShadedMeshes(
+      [&](const CornerMeshSink& take) {
+        displayMeshes_.ForEach(
+            [&](const BodyVisualData& mesh) { GiveCornerMesh(mesh, scratch, take); });
+      },
+      [this](const TriangleSink& take) {
+        for (const auto& [body, box] : displayBoxes_)
+          if (!meshedBodies_.contains(body)) take(BoxTriangles(box, kBodyColour));
+      });
 }
 
 void CCatV5Part::SaveDocument(ByteSink& out) {

@@ -75,6 +75,7 @@ class CCatV5Part : public CCatiaV5File {
 
   void SaveDocument(ByteSink& out) override;
   TriangleSource DisplayTriangles() const override;
+  Picture DrawPreviewPicture() const override;
   FeatureList ProductRoot() const;
 
   PartTree tree_;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "model-v5/container/file.h"
@@ -86,6 +88,56 @@ TEST(PreviewOfMesh, ShowsTheCylinderNotItsBox) {
   EXPECT_LT(SilhouetteDifference(shown, ofMesh), 150);
   EXPECT_GT(SilhouetteDifference(shown, ofBox), 600);
   EXPECT_GT(SilhouetteDifference(ofMesh, ofBox), 600);
+}
+
+// Drawn by their corners, the meshes give the very picture that their triangles give, boxes after.
+TEST(PreviewOfMesh, ByCornersDrawsWhatItsTrianglesDraw) {
+  const BodyVisualData cylinder = Cylinder();
+  BodyVisualData unlit = cylinder;  // Each triangle then shows its own normal.
+  unlit.normals.clear();
+  BodyVisualData odd = cylinder;
+  // Normals that set no light, a corner shared by degenerate triangles, and indices that name no
+  // corner, which are left out.
+  for (std::size_t i = 0; i < 12; ++i) odd.normals[i] = 0;
+  odd.normals[20] = std::numeric_limits<float>::infinity();
+  odd.faces[1].triangles = {0, 0, 2, 2, 4, 6, -1, 3, 5, 1, 3, 999};
+  odd.vertices.insert(odd.vertices.end(), {40, 40, 40});  // Only in degenerate triangles.
+  odd.normals.insert(odd.normals.end(), {0, 0, 1});
+  odd.faces[1].triangles.insert(odd.faces[1].triangles.end(), {96, 96, 0});
+  // Lying in the wall, equally near: the first drawn must show.
+  BodyVisualData twin = cylinder;
+  for (FaceVisualData& face : twin.faces) face.color = {40, 200, 40};
+  const std::vector<ShadedTriangle> boxes = BoxTriangles({{-9, -9, 4}, {-7, -7, 6}}, {9, 9, 200});
+  const struct {
+    const char* what;
+    std::vector<const BodyVisualData*> bodies;
+    bool withBoxes;
+  } cases[] = {
+      {"normals at the corners", {&cylinder}, false},
+      {"each triangle's own normal", {&unlit}, false},
+      {"unusable normals and corners", {&odd}, true},
+      {"two bodies in one place", {&cylinder, &twin}, true},
+      {"the other first", {&twin, &unlit}, false},
+      {"boxes alone", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TriangleSource after = [&](const TriangleSink& take) {
+      if (c.withBoxes) take(boxes);
+    };
+    const Picture ofTriangles = RenderShadedFrom([&](const TriangleSink& take) {
+      for (const BodyVisualData* body : c.bodies) GiveMeshTriangles(*body, take);
+      after(take);
+    });
+    std::vector<CornerTriangle> scratch;
+    const Picture byCorners = RenderShadedMeshes(
+        [&](const CornerMeshSink& take) {
+          for (const BodyVisualData* body : c.bodies) GiveCornerMesh(*body, scratch, take);
+        },
+        after);
+    EXPECT_EQ(byCorners.rgb, ofTriangles.rgb);
+    EXPECT_NE(std::ranges::count(ofTriangles.rgb, 255), std::ssize(ofTriangles.rgb));
+  }
 }
 
 }  // namespace
