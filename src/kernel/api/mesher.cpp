@@ -130,9 +130,10 @@ void EndMeshingChildren() {
   end();
 }
 
-BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside) {
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside,
+                     const KnownDomain& known) {
   if (MeshesPlainly(body))
-    if (std::optional<BodyFacets> plain = MeshPlainly(body, chord, angle)) {
+    if (std::optional<BodyFacets> plain = MeshPlainly(body, chord, angle, known)) {
       if (beside.call != nullptr) beside.call(beside.context);
       return std::move(*plain);
     }

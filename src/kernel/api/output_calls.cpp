@@ -423,7 +423,13 @@ PK_ERROR_code_t MakeFacets(PK_BODY_t body, double chord, double angle, PK_BODY_f
     PK_BODY_facets_t& out = Out(facets);
     RequirePositive(chord);
     RequirePositive(angle);
-    const BodyFacets made = FacetBody(*session.Get<Body>(body), chord, angle, beside);
+    // An export meshes each body after its faces were found ahead for output.
+    const BodyFacets made =
+        FacetBody(*session.Get<Body>(body), chord, angle, beside,
+                  [&session](const Face* face) -> std::shared_ptr<const FaceDomain> {
+                    const Session::FaceAhead* ahead = session.AheadOf(face);
+                    return ahead ? ahead->domain : nullptr;
+                  });
     // A fine body's mesh holds millions of nodes: the arrays are made once, at their size, and
     // filled where the caller takes them.
     std::size_t nodeCount = 0, triangleCount = 0, pointCount = 0;

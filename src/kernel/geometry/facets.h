@@ -1,11 +1,15 @@
 // facets.h: a body's display mesh, as plain values.
 #pragma once
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "kernel/topology/entities.h"
 
 namespace quilmora::kernel {
+
+class FaceDomain;
 
 struct FaceFacets {
   const Face* face;
@@ -33,12 +37,17 @@ struct BesideMeshing {
   void* context = nullptr;
 };
 
+// A face's domain found already, as the face is now; null if none is known. Called on the thread
+// that meshes, while BesideMeshing may run.
+using KnownDomain = std::function<std::shared_ptr<const FaceDomain>(const Face*)>;
+
 // No triangle lies further than `chord` (in metres) from its face, nor turns by more than `angle`
 // (in radians) from its neighbours along a curved face. Our own code meshes a body that only
-// planes, quadrics and tori bound along lines and conics; Open CASCADE the others, in a library of
-// its own that is loaded on the first call that needs it: a program that never meshes does not
-// load it at its start.
-BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {});
+// planes, quadrics and tori bound along lines and conics, taking the domains that `known` gives;
+// Open CASCADE the others, in a library of its own that is loaded on the first call that needs
+// it: a program that never meshes does not load it at its start.
+BodyFacets FacetBody(const Body& body, double chord, double angle, BesideMeshing beside = {},
+                     const KnownDomain& known = {});
 // Loads the mesher on a thread of its own, which LoadedMesher waits for; a thread that meshes
 // meanwhile waits for the load where it would have loaded the mesher itself.
 void LoadMesherAhead();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <ranges>
@@ -1062,10 +1063,11 @@ bool MeshesPlainly(const Body& body) {
   return true;
 }
 
-std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle) {
+std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle,
+                                      const KnownDomain& known) {
   const std::vector<const Face*> faces = FacesOf(&body);
   try {
-    std::vector<FaceDomain> domains;
+    std::vector<std::shared_ptr<const FaceDomain>> domains;
     std::vector<std::optional<Seam>> seams;
     domains.reserve(faces.size());
     std::unordered_map<const Fin*, std::vector<double>> extra;
@@ -1079,7 +1081,9 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
       for (const Loop* loop : face->loops) finCount += loop->fins.size();
     fins.reserve(finCount);
     for (const Face* face : faces) {
-      const FaceDomain& domain = domains.emplace_back(face);
+      std::shared_ptr<const FaceDomain> found = known ? known(face) : nullptr;
+      const FaceDomain& domain = *domains.emplace_back(
+          found ? std::move(found) : std::make_shared<const FaceDomain>(face));
       if (domain.IsWholeSurface() || domain.Wraps(kV)) return std::nullopt;
       for (const Pole& pole : domain.Poles())
         if (domain.Covers(pole)) return std::nullopt;
@@ -1155,11 +1159,11 @@ std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double ang
     result.faces.reserve(faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
       std::optional<FaceFacets> facets =
-          FaceMesh(*faces[i], domains[i], seams[i], fins, chord, angle);
+          FaceMesh(*faces[i], *domains[i], seams[i], fins, chord, angle);
       if (!facets) return std::nullopt;
       result.faces.push_back(std::move(*facets));
       // Each fin's points serve its own face alone: freed, they make room for the next faces'.
-      for (const LoopTrace& loop : domains[i].Loops())
+      for (const LoopTrace& loop : domains[i]->Loops())
         for (const Trace& trace : loop.traces) fins.erase(trace.fin);
     }
     // And the faces' domains, before the corners are shared through the body's largest array.

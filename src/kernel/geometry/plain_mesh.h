@@ -18,7 +18,8 @@ bool MeshesPlainly(const Body& body);
 // without gaps, and each face is triangulated through those points in its surface's parameters.
 // Nothing if a face's boundary cannot be laid out so, or its mesh strays from its area: Open
 // CASCADE's mesher then meshes the body.
-std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle);
+std::optional<BodyFacets> MeshPlainly(const Body& body, double chord, double angle,
+                                      const KnownDomain& known = {});
 
 // Moves each point of the edges, then of the faces, in turn onto a point before it within a
 // nanometre that did not move itself, so that faces meet their edges and each other exactly; of

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
 #include "kernel/geometry/analytic.h"
 #include "kernel/geometry/bspline.h"
 #include "kernel/topology/build.h"
+#include "kernel/topology/face_domain.h"
 #include "kernel/topology/measure.h"
 
 namespace quilmora::kernel {
@@ -193,6 +195,35 @@ TEST(PlainMesh, ThinTubeMeshesInRowsToItsArea) {
       kTwoPi * kMinor * (kMajor * (kHigh - kLow) + kMinor * (std::sin(kHigh) - std::sin(kLow)));
   EXPECT_NEAR(area, exact, 0.005 * exact);
   EXPECT_LT(face.triangles.size(), 5000U);
+}
+
+// Domains found before, of some faces and not others, mesh each face as its own would.
+TEST(PlainMesh, TakesTheDomainsFoundBeforeAsItsOwn) {
+  Store store;
+  const Body& body = Pin(store, 0.005, 0.002, 1.0);
+  const std::optional<BodyFacets> own = MeshPlainly(body, 5e-5, 0.2);
+  ASSERT_TRUE(own);
+  std::map<const Face*, std::shared_ptr<const FaceDomain>> found;
+  bool every = false;
+  for (const Face* face : FacesOf(&body))
+    if (every = !every; every) found[face] = make_shared<const FaceDomain>(face);
+  ASSERT_GE(found.size(), 2U);
+  std::size_t asked = 0;
+  const std::optional<BodyFacets> given =
+      MeshPlainly(body, 5e-5, 0.2, [&](const Face* face) -> std::shared_ptr<const FaceDomain> {
+        ++asked;
+        const auto at = found.find(face);
+        return at == found.end() ? nullptr : at->second;
+      });
+  ASSERT_TRUE(given);
+  EXPECT_EQ(asked, own->faces.size());
+  ASSERT_EQ(given->faces.size(), own->faces.size());
+  for (std::size_t i = 0; i < own->faces.size(); ++i) {
+    EXPECT_EQ(given->faces[i].face, own->faces[i].face);
+    EXPECT_EQ(given->faces[i].positions, own->faces[i].positions);
+    EXPECT_EQ(given->faces[i].normals, own->faces[i].normals);
+    EXPECT_EQ(given->faces[i].triangles, own->faces[i].triangles);
+  }
 }
 
 // Tolerant edges without a curve on each of their faces, and a solid along free-form edges whose
