@@ -316,75 +316,70 @@ void AddToExtent(Extent& extent, std::span<const ShadedTriangle> some) {
   }
 }
 
-// A mesh's corners, each taken once for all the triangles that share it.
-class Corners {
- public:
-  explicit Corners(const CornerMesh& mesh)
-      : mesh_(mesh),
-        count_(mesh.vertices.size() / 3),
-        isPerCorner_(!mesh.normals.empty() && mesh.normals.size() >= 3 * count_) {
-    points_.resize(count_);
-    for (std::size_t i = 0; i < count_; ++i) points_[i] = At(mesh.vertices, i);
-  }
-
-  // Null where a corner is not one of the mesh's, or the triangle would not be drawn.
-  std::optional<std::array<std::uint32_t, 3>> Usable(const CornerTriangle& triangle) const {
-    for (const std::uint32_t corner : triangle.corners)
-      if (corner >= count_ || !IsFinite(points_[corner])) return std::nullopt;
-    const auto& [a, b, c] = triangle.corners;
-    if (SquaredLength(Cross(points_[b] - points_[a], points_[c] - points_[a])) > 0)
-      return triangle.corners;
-    return std::nullopt;
-  }
-  const Vec3& Point(std::uint32_t corner) const { return points_[corner]; }
-  bool IsPerCorner() const { return isPerCorner_; }
-  Vec3 Normal(std::uint32_t corner) const { return At(mesh_.normals, corner); }
-
- private:
-  static Vec3 At(std::span<const float> values, std::size_t i) {
-    return {values[3 * i], values[3 * i + 1], values[3 * i + 2]};
-  }
-
-  const CornerMesh& mesh_;
-  std::size_t count_;
-  bool isPerCorner_;
-  std::vector<Vec3> points_;
+// What is found of a mesh's corners, each once for all the triangles that share it: arrays kept
+// from mesh to mesh, since fresh pages cost as much as the drawing.
+struct CornerScratch {
+  std::vector<ScreenCorner> corners;
+  // A corner's light, once asked, where its normal is a direction and so sets it alone.
+  std::vector<double> lights;
 };
 
-void AddToExtent(Extent& extent, const CornerMesh& mesh) {
-  const Corners corners(mesh);
-  std::vector<std::pair<double, double>> seen(mesh.vertices.size() / 3);
-  for (std::size_t i = 0; i < seen.size(); ++i)
-    seen[i] = {Dot(corners.Point(i), kRight), Dot(corners.Point(i), kUp)};
-  for (const CornerTriangle& triangle : mesh.triangles)
-    if (const auto usable = corners.Usable(triangle))
-      for (const std::uint32_t corner : *usable)
-        extent.Add(seen[corner].first, seen[corner].second);
+Vec3 CornerAt(std::span<const float> values, std::uint32_t corner) {
+  const std::size_t at = 3 * static_cast<std::size_t>(corner);
+  return {values[at], values[at + 1], values[at + 2]};
 }
 
-void DrawMesh(Rasterizer& raster, const View& view, const CornerMesh& mesh) {
-  const Corners corners(mesh);
-  std::vector<ScreenCorner> screen(mesh.vertices.size() / 3);
-  for (std::size_t i = 0; i < screen.size(); ++i) {
-    const Vec3& p = corners.Point(i);
+// False where a corner is not one of the mesh's, or the triangle would not be drawn.
+bool IsUsable(const CornerMesh& mesh, const CornerTriangle& triangle) {
+  const std::size_t count = mesh.vertices.size() / 3;
+  std::array<Vec3, 3> p;
+  for (int i = 0; i < 3; ++i) {
+    if (triangle.corners[i] >= count) return false;
+    p[i] = CornerAt(mesh.vertices, triangle.corners[i]);
+    if (!IsFinite(p[i])) return false;
+  }
+  return SquaredLength(Cross(p[1] - p[0], p[2] - p[0])) > 0;
+}
+
+void AddToExtent(Extent& extent, const CornerMesh& mesh, CornerScratch& scratch) {
+  // Across and up the view, in the corners' x and y.
+  std::vector<ScreenCorner>& seen = scratch.corners;
+  seen.resize(mesh.vertices.size() / 3);
+  for (std::uint32_t i = 0; i < seen.size(); ++i) {
+    const Vec3 p = CornerAt(mesh.vertices, i);
+    seen[i].x = Dot(p, kRight);
+    seen[i].y = Dot(p, kUp);
+  }
+  for (const CornerTriangle& triangle : mesh.triangles)
+    if (IsUsable(mesh, triangle))
+      for (const std::uint32_t corner : triangle.corners)
+        extent.Add(seen[corner].x, seen[corner].y);
+}
+
+void DrawMesh(Rasterizer& raster, const View& view, const CornerMesh& mesh,
+              CornerScratch& scratch) {
+  const std::size_t count = mesh.vertices.size() / 3;
+  const bool isPerCorner = !mesh.normals.empty() && mesh.normals.size() >= 3 * count;
+  std::vector<ScreenCorner>& screen = scratch.corners;
+  screen.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Vec3 p = CornerAt(mesh.vertices, i);
     screen[i] = view.OnScreen(Dot(p, kRight), Dot(p, kUp));
     screen[i].depth = Dot(p, kToViewer);
   }
-  // A corner's light, once asked, where its normal is a direction and so sets it alone.
-  std::vector<double> lights(corners.IsPerCorner() ? screen.size() : 0,
-                             std::numeric_limits<double>::quiet_NaN());
+  std::vector<double>& lights = scratch.lights;
+  lights.assign(isPerCorner ? count : 0, std::numeric_limits<double>::quiet_NaN());
   for (const CornerTriangle& triangle : mesh.triangles) {
-    const auto usable = corners.Usable(triangle);
-    if (!usable) continue;
-    const auto& at = *usable;
+    if (!IsUsable(mesh, triangle)) continue;
+    const auto& at = triangle.corners;
     std::array<ScreenCorner, 3> drawn{screen[at[0]], screen[at[1]], screen[at[2]]};
     DrawOnScreen(
         raster, view, drawn, triangle.colour, [&](int i) { return screen[at[i]].depth; },
         [&](std::array<ScreenCorner, 3>& lit) {
-          const Vec3 &p0 = corners.Point(at[0]), &p1 = corners.Point(at[1]),
-                     &p2 = corners.Point(at[2]);
+          const Vec3 p0 = CornerAt(mesh.vertices, at[0]), p1 = CornerAt(mesh.vertices, at[1]),
+                     p2 = CornerAt(mesh.vertices, at[2]);
           const Vec3 faceNormal = Cross(p1 - p0, p2 - p0);
-          if (!corners.IsPerCorner()) {
+          if (!isPerCorner) {
             const Vec3 own = Normalized(faceNormal);
             for (int i = 0; i < 3; ++i) lit[i].light = Light(own, faceNormal);
             return;
@@ -395,7 +390,7 @@ void DrawMesh(Rasterizer& raster, const View& view, const CornerMesh& mesh) {
               lit[i].light = kept;
               continue;
             }
-            const Vec3 normal = corners.Normal(at[i]);
+            const Vec3 normal = CornerAt(mesh.normals, at[i]);
             lit[i].light = Light(normal, faceNormal);
             if (IsFinite(normal) && SquaredLength(normal) > 0) kept = lit[i].light;
           }
@@ -409,12 +404,13 @@ Picture RenderShadedMeshes(const CornerMeshSource& meshes, const TriangleSource&
                            int height) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("a picture needs pixels");
   Extent extent;
-  meshes([&](const CornerMesh& mesh) { AddToExtent(extent, mesh); });
+  CornerScratch scratch;
+  meshes([&](const CornerMesh& mesh) { AddToExtent(extent, mesh, scratch); });
   after([&](std::span<const ShadedTriangle> some) { AddToExtent(extent, some); });
   Rasterizer picture(width, height);
   if (extent.IsEmpty()) return picture.Release();
   const View view(extent, width, height);
-  meshes([&](const CornerMesh& mesh) { DrawMesh(picture, view, mesh); });
+  meshes([&](const CornerMesh& mesh) { DrawMesh(picture, view, mesh, scratch); });
   after([&](std::span<const ShadedTriangle> some) {
     for (const ShadedTriangle& triangle : some) DrawTriangle(picture, view, triangle);
   });
