@@ -1,4 +1,5 @@
-// export_v4.cpp: `quilmora export` to a model or export file, a host for Fennick.
+// export_v4.cpp: `quilmora export` to a model or export file, a host for Fennick, which is built
+// into the program.
 #include <quilmora/fennick.h>
 
 #include "cli/translating.h"
@@ -49,21 +50,18 @@ ExitCode ExportV4(const V4Request& request, const os::Path& input, const os::Pat
   V4InputOptions source{};
   input.native().copy(source.inputPath, TVX_PATH_SIZE - 1);
 
-  const os::Library& fennick = LoadTranslator("Fennick");
-  QUILMORA_REQUIRE(fennick, WRZ_SetVerboseMessageFnPtr)(nullptr);
-  QUILMORA_REQUIRE(fennick, WRZ_SetErrorMessageFnPtr)(NoteFailure);
-  QUILMORA_REQUIRE(fennick, WRZ_SetLossFnPtr)(NoteLoss);
-  QUILMORA_REQUIRE(fennick, WRZ_SetNoteFnPtr)(NoteLeftOut);
-  QUILMORA_REQUIRE(fennick, WRZ_SetStatusMessageFnPtr)(ShowProgress);
+  WRZ_SetVerboseMessageFnPtr(nullptr);
+  WRZ_SetErrorMessageFnPtr(NoteFailure);
+  WRZ_SetLossFnPtr(NoteLoss);
+  WRZ_SetNoteFnPtr(NoteLeftOut);
+  WRZ_SetStatusMessageFnPtr(ShowProgress);
   const V4TranslationOptions options{.solids = 1,
                                      .sheets = 1,
                                      .wireframe = 1,
                                      .points = 1,
                                      .colours = 1,
                                      .makeSolids = !request.volumes};
-  const auto translate = [&] {
-    return QUILMORA_REQUIRE(fennick, yoltane)(source, target, options);
-  };
+  const auto translate = [&] { return yoltane(source, target, options); };
   return RunTranslator(input, output, translate, Explain);
 }
 

@@ -20,17 +20,14 @@ ExitCode RunV4Info(const InfoRequest& request) {
   using Json = nlohmann::ordered_json;
   const bool isModel = EndsWithIgnoringCase(request.file.filename().string(), ".model");
   const std::string path = request.file.native();
-  const os::Library& fennick = LoadTranslator("Fennick");
-  const int checked = isModel ? QUILMORA_REQUIRE(fennick, V4_CheckModelFile)(path.c_str())
-                              : QUILMORA_REQUIRE(fennick, V4_CheckExportFile)(path.c_str());
-  const auto titlesOf = QUILMORA_REQUIRE(fennick, WRZ_GetModelTitles);
-  const int count = checked == 0 ? titlesOf(path.c_str(), nullptr, 0) : checked;
+  const int checked = isModel ? V4_CheckModelFile(path.c_str()) : V4_CheckExportFile(path.c_str());
+  const int count = checked == 0 ? WRZ_GetModelTitles(path.c_str(), nullptr, 0) : checked;
   if (count < 0)
     return Fail(request.file, fmt::format("is no CATIA V4 {} that can be read: its header or its "
                                           "records are missing or cut short",
                                           isModel ? "model" : "export file"));
   std::vector<std::array<char, WRZ_TITLE_SIZE>> titles(static_cast<std::size_t>(count));
-  titlesOf(path.c_str(), reinterpret_cast<char(*)[WRZ_TITLE_SIZE]>(titles.data()), count);
+  WRZ_GetModelTitles(path.c_str(), reinterpret_cast<char(*)[WRZ_TITLE_SIZE]>(titles.data()), count);
   Json info{{"kind", isModel ? "V4 model" : "V4 export"}, {"models", Json::array()}};
   for (const auto& title : titles) info["models"].push_back(std::string(title.data()));
   if (request.json) {
