@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -25,6 +26,12 @@ void ReleasePages(std::span<std::uint8_t> bytes) {
 }
 
 void ReturnFreedMemory() {
+  // A heap that has never held much has little to give back, less than asking costs: jemalloc's
+  // first control call builds its table of controls (0.2 million instructions), and what it purges
+  // is faulted in again by the next allocations.
+  constexpr long kLeastPeakKiB = 32 * 1024;
+  if (rusage usage{}; getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss < kLeastPeakKiB)
+    return;
   // jemalloc, where the program links it, else the C library's heap. The first keeps what it frees
   // for a while, in case it is asked for again.
   using Control = int(const char*, void*, std::size_t*, void*, std::size_t);

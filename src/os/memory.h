@@ -19,7 +19,8 @@ MemoryUsage GetMemoryUsage();
 void ReleasePages(std::span<std::uint8_t> bytes);
 
 // Has the heap give back to the system the pages that it holds free, as after a large part of the
-// work whose room would otherwise be kept beside what comes next.
+// work whose room would otherwise be kept beside what comes next. Does nothing while the process
+// has never held more than a few tens of MiB.
 void ReturnFreedMemory();
 
 }  // namespace quilmora::os
