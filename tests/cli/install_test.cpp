@@ -147,5 +147,34 @@ TEST(Install, EachLibraryHandsOutItsOwnSettersAndLinkedNamesNeverMeet) {
   }
 }
 
+// The program holds its own copies of the writers, which it calls directly. Were it to export their
+// names, an add-in that it loads would bind the program's copy where it loaded the writer's
+// library, and set up one while it ran the other.
+TEST(Install, TheProgramKeepsTheWritersThatItHoldsOutOfItsExports) {
+  const auto exported = [](const os::Path& file) {
+    const test::RunResult listed = test::Run({"nm", "-D", "--defined-only", file});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    std::istringstream lines(listed.out);
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+      names.insert(line.substr(line.rfind(' ') + 1));
+    return names;
+  };
+  const os::Path build = os::ModuleFolder().parent_path();
+  const std::set<std::string> program = exported(build / "bin" / "quilmora");
+  // The reader's, which the program exports for the libraries that it loads, have these too.
+  const std::set<std::string> shared = {"SetVerboseMessageFnPtr", "SetStatusMessageFnPtr",
+                                        "SetErrorMessageFnPtr", "SetLogFileInfoFnPtr",
+                                        "SetSummaryFnPtr"};
+  for (const char* library : {"Ostrello", "Fennick"}) {
+    const std::set<std::string> names =
+        exported(build / "lib" / "quilmora" / ("lib" + std::string(library) + ".so"));
+    EXPECT_FALSE(names.empty()) << library;
+    for (const std::string& name : names)
+      EXPECT_TRUE(shared.contains(name) || !program.contains(name))
+          << "the program exports " << library << "'s " << name;
+  }
+}
+
 }  // namespace
 }  // namespace quilmora
