@@ -17,6 +17,9 @@ std::string BuildStamp(const DocumentRelease& release) {
                                       : build;
 }
 
+// The code behind the build stamp: the short writers' differs from the others'.
+std::uint8_t StampCode(StreamForm form) { return form == StreamForm::kShort ? 0x05 : 0x04; }
+
 void WriteOpening(ByteWriter& out, std::string_view magic, const DocumentRelease& release) {
   out.Text(magic);
   WriteCompactInt(out, release.streamLevel);
@@ -54,7 +57,7 @@ Bytes WriteFlatStream(const FeatureList& features, const DocumentRelease& releas
 }
 
 Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& release,
-                       FeatureWriter& writer) {
+                       FeatureWriter& writer, StreamForm form) {
   // The features come first, since they decide what the tables around them hold.
   ByteWriter body;
   WriteFeatures(body, features, writer);
@@ -66,7 +69,7 @@ Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& relea
   WriteOpening(out, "OSMX", release);
   WriteNewName(out, "NOTHING-CNEXTINFOS-UpdateVersion-StreamBlock-SafeEarlyBlock-StrongEarly");
   WriteNewName(out, BuildStamp(release));
-  if (release.HasHeaderBlob()) WriteBlob(out, Bytes{0x04});
+  if (release.HasHeaderBlob()) WriteBlob(out, Bytes{StampCode(form)});
   if (release.HasLayoutSetting()) out.Text("LS=0");
   const std::size_t namesOffset = out.Size() + sizeof(std::uint32_t) + types.Size() + body.Size();
   out.U32(static_cast<std::uint32_t>(namesOffset));
@@ -78,17 +81,19 @@ Bytes WriteBlockStream(const FeatureList& features, const DocumentRelease& relea
 
 }  // namespace
 
-Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links, NameTable& names, NameTable* types) {
-  FeatureWriter writer(release, links, names, types);
-  return release.HasBlocks() ? WriteBlockStream(features, release, writer)
+Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& target,
+                         const DocumentLinks& links, NameTable& names, NameTable* types,
+                         StreamForm form) {
+  const DocumentRelease& release = StreamRelease(target, form);
+  FeatureWriter writer(release, links, names, types, form);
+  return release.HasBlocks() ? WriteBlockStream(features, release, writer, form)
                              : WriteFlatStream(features, release, writer);
 }
 
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links) {
+                         const DocumentLinks& links, StreamForm form) {
   NameTable names{52, true, NameTable::OnSave::kEmpty};
-  return WriteFeatureStream(features, release, links, names);
+  return WriteFeatureStream(features, release, links, names, nullptr, form);
 }
 
 }  // namespace quilmora::writer

@@ -11,9 +11,10 @@ namespace quilmora::writer {
 // this stream, and `types` its table of classes where the container has one; both must still be
 // empty.
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links, NameTable& names, NameTable* types = nullptr);
+                         const DocumentLinks& links, NameTable& names, NameTable* types = nullptr,
+                         StreamForm form = StreamForm::kFull);
 // A stream of a document of its own, whose texts a new table numbers.
 Bytes WriteFeatureStream(const FeatureList& features, const DocumentRelease& release,
-                         const DocumentLinks& links);
+                         const DocumentLinks& links, StreamForm form = StreamForm::kFull);
 
 }  // namespace quilmora::writer

@@ -188,7 +188,8 @@ void FeatureWriter::WriteHeader(ByteWriter& out, const Feature& feature, Feature
     if (feature.flags.old & 0x01) WriteCompactInt(out, feature.instance);
     WriteIdBlob(out, id);
   }
-  if (release_.HasBlocks()) out.U8(0x02);
+  // The short writers end the codes with 0x00, the others with 0x02; readers skip the byte.
+  if (release_.HasBlocks()) out.U8(form_ == StreamForm::kShort ? 0x00 : 0x02);
   // The containers that extend the feature: none.
   if (!release_.HasClassNames()) WriteCompactInt(out, 0);
   WriteType(out, feature.type);

@@ -35,8 +35,8 @@ class FeatureWriter {
   // `types`, when given, is the document's still empty table of the container's classes, which
   // then numbers them by name; otherwise the stream numbers them itself.
   FeatureWriter(const DocumentRelease& release, const DocumentLinks& links, NameTable& names,
-                NameTable* types = nullptr)
-      : release_(release), links_(links), names_(names), classes_(types) {}
+                NameTable* types = nullptr, StreamForm form = StreamForm::kFull)
+      : release_(release), links_(links), names_(names), classes_(types), form_(form) {}
 
   void WriteObject(ByteWriter& out, const Feature& feature, FeatureId id);
   void WriteLinks(ByteWriter& out, const Feature& feature);
@@ -82,6 +82,7 @@ class FeatureWriter {
   const DocumentLinks& links_;
   NameTable& names_;
   NameTable* classes_;
+  StreamForm form_;
   // The texts in the order they were first written, as a reader numbers them.
   std::vector<std::string> texts_;
   std::vector<FeatureClass> types_;

@@ -113,6 +113,18 @@ constexpr int ContainerProjectFlags(const DocumentRelease& release) {
   return release.HasBlocks() ? std::min(release.projectFlags, kLastListed) : 1;
 }
 
+// Which writer's forms a feature stream takes. A part's catalogue manager, material, annotation
+// and drafting-standard streams know no release after V5R20 and are written in its form for every
+// later one; the selection sets likewise, with the full writers' code behind the stamp.
+enum class StreamForm { kFull, kShort, kSelectionSet };
+
+// The release whose form a stream of `form` takes when its document targets `release`.
+constexpr const DocumentRelease& StreamRelease(const DocumentRelease& release, StreamForm form) {
+  constexpr int kLastShortRelease = 20;
+  if (form == StreamForm::kFull || release.number <= kLastShortRelease) return release;
+  return DocumentReleaseOf(WRITER_RELEASE_INDEX(kLastShortRelease));
+}
+
 enum class DocumentKind { kPart = 0, kProduct = 1, kCgr = -1, kSession = -2 };
 
 }  // namespace quilmora::writer

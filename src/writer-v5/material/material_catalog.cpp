@@ -574,7 +574,7 @@ void MaterialCatalog::Add(const MaterialRecord& original, const ContainerRef& ta
   set.ExtensionManager(target);
 }
 
-Bytes MaterialCatalog::Write(DocumentLinks& links, NameTable& names) const {
+Bytes MaterialCatalog::Write(DocumentLinks& links, NameTable& names, StreamForm form) const {
   for (const Catalog* catalog : {&kMaterialCatalog, &kDraftCatalog, &kAnalysisCatalog,
                                  &kExtensionCatalog, &kSpecsCatalog, &catalog::kLiterals})
     links.Require(*catalog);
@@ -586,7 +586,7 @@ Bytes MaterialCatalog::Write(DocumentLinks& links, NameTable& names) const {
   for (FeatureId id = 1; id < features.NextId(); ++id)
     if (auto* slot = std::get_if<ExternalRef>(&features[id].origin))
       slot->link = links.KeyOf(kAnalysisCatalog);
-  return WriteFeatureStream(features, release_, links, names);
+  return WriteFeatureStream(features, release_, links, names, nullptr, form);
 }
 
 }  // namespace quilmora::writer

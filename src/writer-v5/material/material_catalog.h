@@ -2,6 +2,7 @@
 #pragma once
 #include "writer-v5/document/document_links.h"
 #include "writer-v5/document/feature.h"
+#include "writer-v5/document/feature_stream.h"
 #include "writer-v5/document/name_dictionaries.h"
 #include "writer-v5/support/api_records.h"
 
@@ -34,7 +35,7 @@ class MaterialCatalog {
   const FeatureList& Features() const { return features_; }
 
   // Adds the catalogues that the features use, then gives the container's stream.
-  Bytes Write(DocumentLinks& links, NameTable& names) const;
+  Bytes Write(DocumentLinks& links, NameTable& names, StreamForm form = StreamForm::kFull) const;
 
  private:
   const DocumentRelease& release_;

@@ -238,7 +238,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     MaterialCatalog catalog(release, materialId);
     for (const auto& [body, material] : tree_.Materials())
       catalog.Add(material, {Ids().partContainer, body});
-    materials = catalog.Write(links, Names().material.classes);
+    materials = catalog.Write(links, Names().material.classes, StreamForm::kShort);
   }
   const std::vector<EntityResult> results = entities_.Results();
   FeatureList features = tree_.Complete(Parameters());
@@ -295,7 +295,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
   if (sets_.Count() > 0) {
     containers.push_back({"CATSelSetsCont", "CATFeatCont", Ids().containers[6], Whole([&] {
                             return WriteFeatureStream(sets_.Features(release, Ids().partContainer),
-                                                      release, links, *Names().RootTable(2));
+                                                      release, links, *Names().RootTable(2),
+                                                      nullptr, StreamForm::kSelectionSet);
                           })});
     containers.back().inDocumentStorage = true;
     // Declared after the part's own eight, and listed by the part's container.
@@ -322,7 +323,8 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     const auto own = [&](std::size_t place) -> const Guid& { return Ids().containers[9 + place]; };
     containers.push_back({"CATDrwCont", "CATFeatCont", own(0), Whole([&] {
                             return WriteFeatureStream(annotated->drafting, release, links,
-                                                      Names().drawing.classes);
+                                                      Names().drawing.classes, nullptr,
+                                                      StreamForm::kShort);
                           }),
                           DraftingFlags(release)});
     // The drafting objects' storage also holds the drafting standard, the annotation catalogue,
@@ -333,7 +335,7 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
     };
     const auto stream = [&](FeatureList list, NameTable& names) {
       return Whole([&, list = std::move(list), table = &names] {
-        return WriteFeatureStream(list, release, links, *table);
+        return WriteFeatureStream(list, release, links, *table, nullptr, StreamForm::kShort);
       });
     };
     beside("V4AnndCont", "CATFeatCont", own(1),

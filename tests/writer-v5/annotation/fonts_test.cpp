@@ -37,7 +37,7 @@ Bytes MappingTableStream(int release, std::span<const std::string> fonts, Featur
   FeatureList features;
   features.Add(MakeCatalogManager({}, 0x1837, {{links.AddedCatalogs().back()}}));
   table = features.Add(MakeMappingTable(fonts));
-  return WriteFeatureStream(features, DocumentReleaseOf(release), links);
+  return WriteFeatureStream(features, DocumentReleaseOf(release), links, StreamForm::kShort);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, MappingTable, testing::Range(0, 17),
@@ -106,7 +106,8 @@ TEST_P(MappingTable, HeaderCarriesTheFixedFlagsAndNoStamps) {
     EXPECT_EQ(before.substr(0, 2), "0C") << before;
     EXPECT_EQ(before.substr(2, 2), before.substr(4, 2)) << before;
     EXPECT_EQ(before.substr(6), "EA020000008100") << before;
-    EXPECT_EQ(text.substr(unset + 10, 6), "818181");
+    // The stamps, then the byte that a short stream ends the codes with.
+    EXPECT_EQ(text.substr(unset + 10, 8), "81818100");
   } else {
     // The zero counter, times and identifier, its base, the flags.
     const std::string before = text.substr(0, unset);
@@ -132,15 +133,15 @@ TEST(MappingTable, NamesAndParentLinkFollowTheDraftingStandardsTable) {
   const std::vector<std::string> used{"Arial (TrueType)", "No Such Font", "Wingdings 3 (TrueType)"};
   const ReleaseForm forms[] = {
       {0, 4, 89, "10FEFE"}, {5, 6, 91, "10FEFE"}, {7, 7, 55, "10FE"},
-      {8, 8, 55, "0282"},   {9, 10, 56, "0282"},  {11, 16, 56, "040182"},
+      {8, 8, 55, "0282"},   {9, 16, 56, "0282"},
   };
   for (const ReleaseForm& form : forms) {
     for (int release = form.first; release <= form.last; ++release) {
       SCOPED_TRACE(release);
       DocumentLinks links(DocumentKind::kPart);
       links.Require(catalog::kDraft);
-      const std::string text =
-          Hex(WriteFeatureStream(DraftingStandard(used), DocumentReleaseOf(release), links));
+      const std::string text = Hex(WriteFeatureStream(
+          DraftingStandard(used), DocumentReleaseOf(release), links, StreamForm::kShort));
       const auto count = [](int n) { return fmt::format("{:02X}", n); };
       if (release < 7) {
         // The manager's link, the table's, the manager's stamps by name, then the table's by
