@@ -44,28 +44,36 @@ CurvePtr Likeness(const Path& path) {
                                                                                       : nullptr;
 }
 
-// Where each fin of an edge is sampled, found once for every fin that the edge tries as its model.
+// Where each fin of an edge is sampled, found once for every fin that the edge tries as its model;
+// and, for a fin whose samples were all placed in fitting its form, their (u, v), which the test on
+// its face starts from.
 class Samples {
  public:
-  explicit Samples(const Edge* edge) : edge_(edge), fractions_(edge->fins.size()) {}
+  explicit Samples(const Edge* edge)
+      : edge_(edge), fractions_(edge->fins.size()), uvs_(edge->fins.size()) {}
   const std::vector<double>& Of(std::size_t fin) {
     if (!fractions_[fin]) fractions_[fin] = SampleFractions(edge_->fins[fin]->path, 2);
     return *fractions_[fin];
   }
+  std::vector<Vec2>& UvsOf(std::size_t fin) { return uvs_[fin]; }
 
  private:
   const Edge* edge_;
   std::vector<std::optional<std::vector<double>>> fractions_;
+  std::vector<std::vector<Vec2>> uvs_;  // Empty unless every sample's is there.
 };
 
-// `exact` runs with the fin; `fractions` are the fin's samples.
-bool LiesOnFaceOf(const Fin* fin, const Path& exact, std::span<const double> fractions) {
+// `exact` runs with the fin; `fractions` are the fin's samples, and `uvs` theirs if known.
+bool LiesOnFaceOf(const Fin* fin, const Path& exact, std::span<const double> fractions,
+                  std::span<const Vec2> uvs) {
   const Surface& surface = *FaceOf(fin)->surface;
-  return std::ranges::all_of(fractions, [&](double fraction) {
-    const Vec3 point = PointAt(exact, fraction);
-    const Vec2 uv = surface.InvertNear(point, UvAt(fin->path, fraction));
-    return Distance(surface.Point(uv), point) <= kExactFit;
-  });
+  const bool known = uvs.size() == fractions.size();
+  for (std::size_t i = 0; i < fractions.size(); ++i) {
+    const Vec3 point = PointAt(exact, fractions[i]);
+    const Vec2 uv = surface.InvertNear(point, known ? uvs[i] : UvAt(fin->path, fractions[i]));
+    if (!(Distance(surface.Point(uv), point) <= kExactFit)) return false;
+  }
+  return true;
 }
 
 // Whether a reader that inverts the vertices will find this stretch of the curve, and no other.
@@ -81,17 +89,30 @@ bool FitsBetweenVertices(const Edge* edge, const Path& exact) {
   return edge->start == edge->end ? std::abs(missing) <= margin + kResolution : missing > margin;
 }
 
-// `fractions` are the path's samples.
-Path AsLineOrCircle(const Path& path, std::span<const double> fractions) {
+// `fractions` are the path's samples. On an SP-curve, `uvs` is given the samples' (u, v) if the
+// form holds at them all.
+Path AsLineOrCircle(const Path& path, std::span<const double> fractions,
+                    std::vector<Vec2>* uvs = nullptr) {
   const CurvePtr curve = Likeness(path);
   if (!curve) return {};
+  const SpCurve* onSurface = uvs ? path.curve->As<SpCurve>() : nullptr;
+  std::vector<Vec2> placed;
+  if (onSurface) placed.reserve(fractions.size());
   double t = 0;
   for (const double fraction : fractions) {
-    const Vec3 point = PointAt(path, fraction);
+    Vec3 point;
+    if (onSurface) {
+      // As the curve's own point, keeping the (u, v) on the way.
+      placed.push_back(onSurface->UvAt(path.ParamAt(fraction)));
+      point = onSurface->surface->Point(placed.back());
+    } else {
+      point = PointAt(path, fraction);
+    }
     const double next = curve->InvertNear(point, t);
     if (!(Distance(curve->Point(next), point) <= kExactFit) || next < t - kResolution) return {};
     t = next;
   }
+  if (onSurface) *uvs = std::move(placed);
   return {curve, {0, t}};
 }
 
@@ -114,14 +135,16 @@ Path Placed(const Edge* edge, const Fin* model, Path line) {
 bool AllLieOn(const Edge* edge, const Path& exact, Samples& samples) {
   for (std::size_t i = 0; i < edge->fins.size(); ++i) {
     const Fin* fin = edge->fins[i];
-    if (!LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed(), samples.Of(i))) return false;
+    if (!LiesOnFaceOf(fin, fin->positive ? exact : exact.Reversed(), samples.Of(i),
+                      samples.UvsOf(i)))
+      return false;
   }
   return true;
 }
 
 ExactForm FormOf(const Edge* edge, std::size_t model, Samples& samples) {
   const Fin* fin = edge->fins[model];
-  ExactForm form{AsLineOrCircle(fin->path, samples.Of(model))};
+  ExactForm form{AsLineOrCircle(fin->path, samples.Of(model), &samples.UvsOf(model))};
   form.agrees = form.line && AllLieOn(edge, Placed(edge, fin, form.line), samples);
   return form;
 }
@@ -137,6 +160,12 @@ bool CanFindAlongside(const Edge* edge) {
 
 ExactForms::Known ExactForms::Inputs(const Edge* edge) {
   Known known{.fins = edge->fins, .ring = edge->start == edge->end};
+  const std::size_t fins = edge->fins.size();
+  known.paths.reserve(fins);
+  known.surfaces.reserve(fins);
+  // Each fin's ends, and those of the form that fits.
+  known.ends.reserve(fins + 1);
+  known.forms.reserve(fins);
   for (const Fin* fin : edge->fins) {
     known.paths.push_back(fin->path);
     known.positive.push_back(fin->positive);
@@ -237,7 +266,8 @@ void MakeExact(Store& store, const Edge* edge, const std::vector<ExactForm>* for
   Samples samples(edge);
   for (std::size_t i = 0; i < edge->fins.size(); ++i) {
     const Fin* model = edge->fins[i];
-    const Path line = i < known ? (*forms)[i].line : AsLineOrCircle(model->path, samples.Of(i));
+    const Path line = i < known ? (*forms)[i].line
+                                : AsLineOrCircle(model->path, samples.Of(i), &samples.UvsOf(i));
     if (!line || !FitsBetweenVertices(edge, line)) continue;
     const Path exact = Placed(edge, model, line);
     if (!(i < known ? (*forms)[i].agrees : AllLieOn(edge, exact, samples))) continue;
