@@ -689,8 +689,9 @@ void SetWriter::AddCapture(const CaptureRecord& record, const std::optional<View
       // In 3D the text keeps its frame, and a leader from its own origin.
       AnnotationPlacement place;
       if (record.threeDState && record.isLeader) place.leaders = {{Vec2{0, 0}}};
-      text = drafting_.AddText(draftingView, place, Rtf(style, record.hiddenText.value_or("")),
-                               record.threeDState ? record.text.frame : 0);
+      text =
+          drafting_.AddCaptureText(draftingView, place, Rtf(style, record.hiddenText.value_or("")),
+                                   record.threeDState ? record.text.frame : 0);
       fonts_.push_back(style.font);
     }
     std::vector<DataReference> shown;

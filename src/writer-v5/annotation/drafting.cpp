@@ -28,6 +28,7 @@ FeatureClass ClassOf(int catalogue, int index, const Catalog& file) {
 // real files show.
 struct DraftingClasses {
   FeatureClass view, dressUp, text, leader, frame, standard, support, string, dimension;
+  FeatureClass solveManager, origin, hDirection, vDirection, activity, position, orientation;
 };
 
 const DraftingClasses& Classes() {
@@ -40,7 +41,14 @@ const DraftingClasses& Classes() {
       ClassOf(kDraftCatalogue, 128, catalog::kDraft),
       ClassOf(v5::catalog::kWireframe2d, 11, catalog::kWireframe2d),
       ClassOf(v5::catalog::kLiterals, 5, catalog::kLiterals),
-      ClassOf(kDraftCatalogue, 41, catalog::kDraft)};
+      ClassOf(kDraftCatalogue, 41, catalog::kDraft),
+      ClassOf(v5::catalog::kWireframe2d, 10, catalog::kWireframe2d),
+      ClassOf(v5::catalog::kWireframe2d, 28, catalog::kWireframe2d),
+      ClassOf(v5::catalog::kWireframe2d, 8, catalog::kWireframe2d),
+      ClassOf(v5::catalog::kWireframe2d, 9, catalog::kWireframe2d),
+      ClassOf(v5::catalog::kLiterals, 44, catalog::kLiterals),
+      ClassOf(kDraftCatalogue, 36, catalog::kDraft),
+      ClassOf(kDraftCatalogue, 37, catalog::kDraft)};
   return classes;
 }
 
@@ -61,6 +69,9 @@ Attribute Object(std::string_view name, FeatureId id) {
 }
 Attribute Objects(std::string_view name, std::vector<FeatureRef> ids) {
   return {name, kVersion, kNeutralList, ValueType::kObject, 0, std::move(ids)};
+}
+Attribute Component(std::string_view name, FeatureId id) {
+  return {name, kVersion, kNeutral, ValueType::kComponent, 0, FeatureRef{id}};
 }
 
 // Black is stored as 255, any other colour as its three bytes above an empty low byte.
@@ -143,6 +154,10 @@ FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
                                .name = "View",
                                .stamps = kDraftingStamps,
                                .attributes = {Integer("Type", 0)}});
+  const FeatureId solver = Make({.type = Classes().solveManager,
+                                 .name = "SolveManager",
+                                 .stamps = kDraftingStamps,
+                                 .owner = view});
   const FeatureId support =
       Make({.type = Classes().support,
             .name = "SketchSupport",
@@ -150,6 +165,20 @@ FeatureId DraftingObjects::AddView(const ViewAxes& axes) {
             .owner = view,
             .attributes = {{"DataBloc", kVersion, kNeutralList, ValueType::kDouble, 0,
                             std::vector<double>(axes.begin(), axes.end())}}});
+  // The view's 2D axis: its origin and directions lie on the support, and the solver puts
+  // them out.
+  std::vector<FeatureRef> axis;
+  for (const auto& [type, name] :
+       {std::pair{&Classes().origin, "Origin"}, std::pair{&Classes().hDirection, "HDirection"},
+        std::pair{&Classes().vDirection, "VDirection"}})
+    axis.push_back({Make({.type = *type,
+                          .name = name,
+                          .stamps = kDraftingStamps,
+                          .owner = support,
+                          .attributes = {Object("PlanarSupport", support)}})});
+  features_[solver].attributes = {Objects("OutputGeoms", std::move(axis)),
+                                  Object("AbsoluteAxis", support)};
+  features_[view].attributes.push_back(Object("SolveManager", solver));
   features_[view].attributes.push_back(Object("AbsoluteAxis", support));
   dressUps_.push_back(Make(
       {.type = Classes().dressUp, .name = "DrwDressUp", .stamps = kDraftingStamps, .owner = view}));
@@ -167,11 +196,40 @@ FeatureId DraftingObjects::Shown(FeatureId view, const AnnotationPlacement& plac
             .owner = dressUp,
             .attributes = {Real("AnnPositionX", place.x), Real("AnnPositionY", place.y),
                            Real("AnnAngle", place.angle)}});
-  AddLeaders(shown, place);
+  // Whether the annotation is shown: active.
+  constexpr int kTrue = 2;
+  const FeatureId activity =
+      Make({.type = Classes().activity,
+            .name = "Activity",
+            .stamps = kDraftingStamps,
+            .owner = shown,
+            .content = Literal{kPlainLiteral, ValueType::kEnum, 1, "Boolean", kTrue}});
+  features_[shown].attributes.push_back(Component("InactivationFlag", activity));
   return shown;
 }
 
-void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& place) {
+FeatureId DraftingObjects::AddPosition(FeatureId owner, Vec2 at, bool leader) {
+  // As real positions hold them: a text's projected, along its base line and shifted back to
+  // it; a leader's as it stands.
+  constexpr int kTextBehaviour = 1546, kLeaderBehaviour = 1566;
+  return Make(
+      {.type = Classes().position,
+       .name = "DrwAssociativePosition",
+       .stamps = kDraftingStamps,
+       .owner = owner,
+       .attributes = {Integer("ProjectingMode", leader ? 0 : 1), Real("XViewCoord", at.x),
+                      Real("RelativeShift", leader ? 0 : -at.y), Real("YViewCoord", at.y),
+                      Integer("PositioningBehavior", leader ? kLeaderBehaviour : kTextBehaviour),
+                      Real("XLocal", leader ? 0 : at.x), Real("YLocal", 0)}});
+}
+
+void DraftingObjects::Position(FeatureId shown, const AnnotationPlacement& place) {
+  const FeatureId position = AddPosition(shown, {place.x, place.y}, false);
+  features_[shown].attributes.push_back(Component("AssocPos", position));
+}
+
+void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& place,
+                                 bool positioned) {
   if (place.leaders.empty()) return;
   std::vector<FeatureRef> leaders;
   for (const std::vector<Vec2>& points : place.leaders) {
@@ -180,22 +238,39 @@ void DraftingObjects::AddLeaders(FeatureId shown, const AnnotationPlacement& pla
       xs.push_back(point.x);
       ys.push_back(point.y);
     }
-    leaders.push_back(
-        {Make({.type = Classes().leader,
-               .name = "DrwLeader",
-               .stamps = kDraftingStamps,
-               .owner = shown,
-               .attributes = {
-                   {"XList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(xs)},
-                   {"YList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(ys)}}})});
+    const FeatureId leader = Make(
+        {.type = Classes().leader,
+         .name = "DrwLeader",
+         .stamps = kDraftingStamps,
+         .owner = shown,
+         .attributes = {{"XList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(xs)},
+                        {"YList", kVersion, kNeutralList, ValueType::kDouble, 0, std::move(ys)}}});
+    // The first leader keeps where it leaves the annotation.
+    if (positioned && leaders.empty() && !points.empty()) {
+      const FeatureId position = AddPosition(leader, points.front(), true);
+      features_[leader].attributes.push_back(Component("PointAssoc", position));
+    }
+    leaders.push_back({leader});
   }
   features_[shown].attributes.push_back(Objects("LeaderList", std::move(leaders)));
 }
 
 FeatureId DraftingObjects::AddText(FeatureId view, const AnnotationPlacement& place,
                                    std::string rtf, int frame) {
+  return AddText(view, place, std::move(rtf), frame, true);
+}
+
+FeatureId DraftingObjects::AddCaptureText(FeatureId view, const AnnotationPlacement& place,
+                                          std::string rtf, int frame) {
+  return AddText(view, place, std::move(rtf), frame, false);
+}
+
+FeatureId DraftingObjects::AddText(FeatureId view, const AnnotationPlacement& place,
+                                   std::string rtf, int frame, bool positioned) {
   const FeatureId text = Shown(view, place);
   features_[text].attributes.push_back(Text("RTFString", std::move(rtf)));
+  if (positioned) Position(text, place);
+  AddLeaders(text, place, positioned);
   if (frame != 0) {
     const FeatureId box = Make({.type = Classes().frame,
                                 .name = "DrwAnnFrame",
@@ -231,18 +306,23 @@ FeatureId DraftingObjects::AddSubText(FeatureId owner, std::string text) {
 }
 
 FeatureId DraftingObjects::AddDatum(FeatureId view, const Annotation3D& datum) {
-  const FeatureId style = AddStyle(datum.style);
   const FeatureId shown = Shown(view, datum.place);
+  const FeatureId style = AddStyle(datum.style);
   const FeatureId label = AddSubText(shown, datum.label);
   features_[shown].attributes.push_back(Object("TextStyle", style));
   features_[shown].attributes.push_back(Objects("SubtextList", {FeatureRef{label}}));
+  Position(shown, datum.place);
+  AddLeaders(shown, datum.place);
   return shown;
 }
 
 FeatureId DraftingObjects::AddTarget(FeatureId view, const Annotation3D& target, std::string rtf) {
+  const FeatureId shown = Shown(view, target.place);
+  features_[shown].attributes.push_back(Text("RTFString", std::move(rtf)));
   const FeatureId style = AddStyle(target.style);
-  const FeatureId shown = AddText(view, target.place, std::move(rtf));
   features_[shown].attributes.push_back(Object("TextStyle", style));
+  Position(shown, target.place);
+  AddLeaders(shown, target.place);
   return shown;
 }
 
@@ -263,16 +343,27 @@ FeatureId DraftingObjects::AddTolerance(FeatureId view, const Annotation3D& tole
   feature.attributes.push_back(Texts("StringList", std::move(cells)));
   feature.attributes.push_back(Text("UpperText", tolerance.upperText));
   feature.attributes.push_back(Text("LowerText", tolerance.lowerText));
+  Position(shown, tolerance.place);
+  AddLeaders(shown, tolerance.place);
   return shown;
 }
 
 FeatureId DraftingObjects::AddRoughness(FeatureId view, const Annotation3D& roughness) {
-  const FeatureId style = AddStyle(roughness.style);
   const FeatureId shown = Shown(view, roughness.place);
+  const FeatureId style = AddStyle(roughness.style);
   std::vector<FeatureRef> items;
   for (const std::string& text : roughness.roughness) items.push_back({AddSubText(shown, text)});
   features_[shown].attributes.push_back(Object("TextStyle", style));
   features_[shown].attributes.push_back(Objects("SubtextList", std::move(items)));
+  // A roughness symbol has no leaders: its position and orientation hold it.
+  Position(shown, roughness.place);
+  const FeatureId orientation = Make({.type = Classes().orientation,
+                                      .name = "DrwAssociativeOrientation",
+                                      .stamps = kDraftingStamps,
+                                      .owner = shown,
+                                      .attributes = {Real("XViewCoord", roughness.place.x),
+                                                     Real("YViewCoord", roughness.place.y)}});
+  features_[shown].attributes.push_back(Component("AssocOri", orientation));
   return shown;
 }
 
@@ -280,6 +371,7 @@ FeatureId DraftingObjects::AddDimension(FeatureId view, const Annotation3D& dime
                                         const DimensionForm& form) {
   const DimensionValue& d = dimension.dimension;
   const FeatureId shown = Shown(view, dimension.place, true);
+  AddLeaders(shown, dimension.place);
   const FeatureId early = features_.NextId();
   const FeatureId lines = early + 1, value = early + 2;
   {

@@ -29,6 +29,9 @@ class DraftingObjects {
   // Each returns the number of the object that shows the annotation inside `view`.
   FeatureId AddText(FeatureId view, const AnnotationPlacement& place, std::string rtf,
                     int frame = 0);
+  // A capture's text: it keeps no position of its own.
+  FeatureId AddCaptureText(FeatureId view, const AnnotationPlacement& place, std::string rtf,
+                           int frame);
   FeatureId AddDatum(FeatureId view, const Annotation3D& datum);
   FeatureId AddTarget(FeatureId view, const Annotation3D& target, std::string rtf);
   FeatureId AddTolerance(FeatureId view, const Annotation3D& tolerance);
@@ -43,7 +46,13 @@ class DraftingObjects {
 
  private:
   FeatureId Shown(FeatureId view, const AnnotationPlacement& place, bool dimension = false);
-  void AddLeaders(FeatureId shown, const AnnotationPlacement& place);
+  FeatureId AddText(FeatureId view, const AnnotationPlacement& place, std::string rtf, int frame,
+                    bool positioned);
+  // Only the first leader keeps a position, and only when `positioned`.
+  void AddLeaders(FeatureId shown, const AnnotationPlacement& place, bool positioned = true);
+  FeatureId AddPosition(FeatureId owner, Vec2 at, bool leader);
+  // The annotation's own position, at its place in the view.
+  void Position(FeatureId shown, const AnnotationPlacement& place);
   FeatureId AddStyle(const AnnotationStyle& style);
   FeatureId AddSubText(FeatureId owner, std::string text);
   FeatureId Make(Feature feature);

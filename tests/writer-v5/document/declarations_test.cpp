@@ -219,12 +219,12 @@ TEST_P(Declarations, TheDraftingStandardCountsTheDraftingObjects) {
     std::uint64_t count, countFromV5R16;
   } cases[] = {
       // The two alone.
-      {"a capture alone", {}, true, 2, 6},
-      // A view, its support and dress-up, and the text.
-      {"one text", {AText()}, false, 6, 6},
-      // Each in its own view: the text with its leader and frame, the datum with its style and
-      // label, the dimension with its three parts.
-      {"several", {framed, datum, dimension}, true, 22, 26},
+      {"a capture alone", {}, true, 2, 11},
+      // A view of seven objects, and the text with its activity and position.
+      {"one text", {AText()}, false, 12, 12},
+      // Each in its own view: the text with its leader, their positions and the frame, the datum
+      // with its style and label, the dimension with its three parts.
+      {"several", {framed, datum, dimension}, true, 40, 49},
   };
   constexpr int kV5R16 = 6;
   int saved = 0;
