@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_cursor.h"
 #include "model-v5/container/file.h"
 #include "model-v5/spec/spec_block.h"
-#include "common/byte_cursor.h"
 #include "writer-v5/session_test.h"
 
 namespace quilmora::writer {
@@ -46,7 +46,8 @@ TEST_F(DraftingObjectsTest, EachViewAnnotationAndCaptureMakesItsObjectsInOrder) 
   const Objects text{"DrwText DrwText", "Boolean Activity"};
   const Objects position{"DrwAssociativePosition DrwAssociativePosition"};
   Objects subTexts;
-  for (int i = 0; i < 6; ++i) subTexts.insert(subTexts.end(), {"DrwText DrwSubText", "String TextString"});
+  for (int i = 0; i < 6; ++i)
+    subTexts.insert(subTexts.end(), {"DrwText DrwSubText", "String TextString"});
   const struct {
     std::string_view label;
     int release;
@@ -59,7 +60,11 @@ TEST_F(DraftingObjectsTest, EachViewAnnotationAndCaptureMakesItsObjectsInOrder) 
        16,
        {framed},
        {},
-       Join({kView, text, position, {"DrwLeader DrwLeader"}, position,
+       Join({kView,
+             text,
+             position,
+             {"DrwLeader DrwLeader"},
+             position,
              {"DrwAnnFrame DrwAnnFrame"}})},
       {"a datum",
        9,
@@ -73,7 +78,11 @@ TEST_F(DraftingObjectsTest, EachViewAnnotationAndCaptureMakesItsObjectsInOrder) 
        12,
        {AnAnnotation(AnnotationKind::kRoughness)},
        {},
-       Join({kView, text, {"DrwText TextStyle"}, subTexts, position,
+       Join({kView,
+             text,
+             {"DrwText TextStyle"},
+             subTexts,
+             position,
              {"DrwAssociativeOrientation DrwAssociativeOrientation"}})},
       // Without a plane, a capture has no view before V5R16; its text needs a view.
       {"a capture before V5R16", 5, {}, CaptureRecord{}, {}},
