@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model-v5/container/file.h"
 #include "session_test.h"
 #include "support/files.h"
 #include "support/v5_directory_rules.h"
@@ -422,6 +423,120 @@ TEST_F(WriterSession, DirectoryStatesTheTemplatesTimesFlagsAndPreview) {
     EXPECT_EQ(rows.back().parent, 2u);
     expectTimes(rows.back(), times::Same(times::kPreview));
     EXPECT_EQ(Bytes(rows.back().data.begin() + 4, rows.back().data.end()), image);
+  }
+}
+
+// The links-not-updated set closes the part's property sets: the plain part's eight containers
+// whatever optional groups it holds, annotations included.
+TEST_F(WriterSession, APartListsItsEightUnlinkedContainersWhateverItHolds) {
+  ByteWriter tail;
+  const auto name = [&](std::string_view text) {
+    tail.U16(static_cast<std::uint16_t>(text.size()));
+    tail.Raw(AsBytes(text));
+  };
+  name("CATContainerLinksUpdateInformation");
+  tail.U32(3);
+  name("CATContainersForLinksNotUpdated");
+  tail.U32(12);
+  const std::vector<std::string_view> listed{
+      "AppliCont",      "CATCompoundCont",      "CGMGeom",    "CATMFBRP",
+      "CATSeeBodyCont", "CATBRepModeContainer", "CATStdCont", "CATCGRCont"};
+  tail.U32(static_cast<std::uint32_t>(listed.size()));
+  for (const std::string_view container : listed) {
+    tail.U32(14);
+    tail.U32(static_cast<std::uint32_t>(container.size()));
+    tail.Raw(AsBytes(container));
+  }
+  name("NbCATContainersForLinksNotUpdated");
+  tail.U32(2);
+  tail.U16(8);
+  name("NbCATContainersForLinksUpdatedWithErrors");
+  tail.U32(2);
+  tail.U16(0);
+  const Bytes expected = tail.Release();
+
+  int saved = 0;
+  for (int release = 10; release <= 16; ++release) {
+    for (const bool optional : {false, true}) {
+      SCOPED_TRACE(fmt::format("V5R{} {}", 10 + release, optional ? "M/C/S" : "plain"));
+      const std::string path = CreatePart(fmt::format("unlinked{}.CATPart", saved++), release,
+                                          optional ? WithMaterial() : ApiRecord{});
+      if (optional) {
+        ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+        ASSERT_EQ(Module::CreateSelectionSet("Edges"), 1);
+      }
+      ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
+      Close();
+      v5::C5File file;
+      ASSERT_EQ(file.Open(path), 0);
+      const Bytes sets = file.ReadStream(file.FindPropertySets());
+      EXPECT_EQ(sets.size(), 830u);
+      ASSERT_GE(sets.size(), expected.size());
+      EXPECT_EQ(Hex(ByteView(sets).last(expected.size())), Hex(expected));
+    }
+  }
+}
+
+// A fixed link in its identity form, as the document-property stream writes it: the locator as
+// octet items, then its k and m.
+std::string IdentityLink(std::string_view guid, std::string_view name, std::uint32_t k,
+                         std::uint16_t m) {
+  const std::string_view extension = "feat";
+  ByteWriter locator;
+  locator.Raw({0x11, 0x03});
+  for (std::size_t i = 0; i < guid.size(); i += 2)
+    locator.U8(static_cast<std::uint8_t>(std::stoi(std::string(guid.substr(i, 2)), nullptr, 16)));
+  locator.Raw({0, 0, 0, 0, 5});
+  locator.Raw(AsBytes(std::string_view("CATIA")));
+  const auto both = static_cast<std::uint32_t>(extension.size() + name.size());
+  locator.U32(17 + both);
+  locator.U8(5);
+  locator.Raw(AsBytes(std::string_view("DocId")));
+  locator.U16(static_cast<std::uint16_t>(9 + both));
+  locator.Raw({1, 4});
+  locator.Raw(AsBytes(std::string_view("File")));
+  locator.U8(static_cast<std::uint8_t>(extension.size()));
+  locator.Raw(AsBytes(extension));
+  locator.U16(static_cast<std::uint16_t>(name.size()));
+  locator.Raw(AsBytes(name));
+  const Bytes octets = locator.Release();
+
+  ByteWriter out;
+  out.Raw({0xE0, 2, 0, 0, 0, 0, 0x22, 2, 0, 0, 0, 0xE0, 3, 0, 0, 0, 0, 0x22});
+  out.U32(static_cast<std::uint32_t>(octets.size()));
+  for (const std::uint8_t b : octets) out.Raw({0x3B, 0x01, b});
+  out.Raw({0x9F, 0x22, 0, 0, 0, 0, 0x22, 0, 0, 0, 0, 0x23});
+  out.U32(k);
+  out.U8(0x21);
+  out.U16(m);
+  out.Raw({0x21, 0, 0, 0x9F});
+  return Hex(out.View());
+}
+
+TEST_F(WriterSession, DocumentPropertiesHoldTheFixedIdentityLinks) {
+  for (const int release : {0, 6, 10, 16}) {
+    SCOPED_TRACE(release);
+    const std::string part = CreatePart(fmt::format("links{}.CATPart", release), release);
+    Close();
+    v5::C5File file;
+    ASSERT_EQ(file.Open(part), 0);
+    const Bytes partLinks = file.ReadStream("CATDocumentProperty");
+    EXPECT_TRUE(Contains(partLinks,
+                         IdentityLink("09DC64110000011E35DC47A100000001", "MechMod.feat", 14, 0)));
+    EXPECT_TRUE(Contains(
+        partLinks, IdentityLink("809BE8250000584B36FA40D80008119E", "CATHybridShape.feat", 12, 0)));
+    EXPECT_TRUE(Contains(
+        partLinks, IdentityLink("09DC64110000011835DC4AA700000001", "ProductModel.feat", 6, 1)));
+    EXPECT_TRUE(Contains(partLinks,
+                         IdentityLink("8086F01C00006EF135DAEBC0000B71B7", "Literals.feat", 6, 0)));
+
+    // Without components the product's model link keeps its k of 4.
+    const std::string product = CreateProduct(fmt::format("links{}.CATProduct", release), release);
+    Close();
+    ASSERT_EQ(file.Open(product), 0);
+    EXPECT_TRUE(
+        Contains(file.ReadStream("CATDocumentProperty"),
+                 IdentityLink("09DC64110000011835DC4AA700000001", "ProductModel.feat", 4, 1)));
   }
 }
 

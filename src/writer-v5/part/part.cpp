@@ -367,7 +367,10 @@ void CCatV5Part::SaveDocument(ByteSink& out) {
                         .id = container.id,
                         .listedBy = container.listedBy,
                         .count = container.count});
-    if (container.base == "CATContainer") unlinked.push_back(container.name);
+    // The annotation storage's own geometry containers are not listed: the list is the plain
+    // part's, whatever else the part holds.
+    if (container.base == "CATContainer" && !container.besidePrevious)
+      unlinked.push_back(container.name);
   }
 
   const ContainerFile::Options options{
