@@ -239,13 +239,6 @@ ApiRecord WithMaterial() {
   return defaults;
 }
 
-Annotation3D AText() {
-  Annotation3D text{.kind = AnnotationKind::kText};
-  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
-  text.text = "T";
-  return text;
-}
-
 // The directory's first size is the file's less a constant of which annotation, material and
 // camera containers the part holds; a product's is always the same.
 TEST_F(WriterSession, DirectorySizeLessTheLayoutConstantFollowsTheGroups) {

@@ -9,6 +9,13 @@
 
 namespace quilmora::writer {
 
+// A one-letter text in the part's default font.
+inline Annotation3D AText() {
+  Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
+  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
+  return text;
+}
+
 class WriterSession : public testing::Test {
  protected:
   using Module = CCatV5Module;
@@ -32,6 +39,28 @@ class WriterSession : public testing::Test {
     return PathOf(name);
   }
   static void Close() { EXPECT_EQ(Module::CloseV5File(kCurrentDocument), 1); }
+
+  // The groups that a part holds only when it needs them.
+  struct Groups {
+    bool sets = false, material = false, view = false, annotated = false;
+  };
+  // A part with a selection set, a material, a named view and a text as asked, saved.
+  std::string SavePartWith(std::string_view name, int release, Groups groups) {
+    ApiRecord defaults;
+    if (groups.material) defaults.material = MaterialRecord{.name = "Steel"};
+    const std::string path = CreatePart(name, release, defaults);
+    if (groups.sets) {
+      EXPECT_EQ(Module::CreateSelectionSet("Set"), 1);
+    }
+    if (groups.view) {
+      EXPECT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
+    }
+    if (groups.annotated) {
+      EXPECT_GT(Module::CreatePartAnnotation(AText()), 0);
+    }
+    Close();
+    return path;
+  }
 
   os::TemporaryFolder folder_;
 };

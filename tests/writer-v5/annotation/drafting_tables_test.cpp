@@ -12,13 +12,6 @@
 namespace quilmora::writer {
 namespace {
 
-// A one-letter text in the part's default font.
-Annotation3D AText() {
-  Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
-  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
-  return text;
-}
-
 class DraftingTables : public WriterSession, public testing::WithParamInterface<int> {};
 
 // V5R11's form, and V5R19's.
@@ -184,18 +177,9 @@ TEST_P(DraftingTables, CountBothStreamsWithEachGroup) {
   int saved = 0;
   for (const auto& group : cases) {
     SCOPED_TRACE(testing::Message() << group.sets << group.material << group.view);
-    ApiRecord defaults;
-    if (group.material) defaults.material = MaterialRecord{.name = "Steel"};
-    const std::string path =
-        CreatePart("counted" + std::to_string(++saved) + ".CATPart", GetParam(), defaults);
-    if (group.sets) {
-      ASSERT_EQ(Module::CreateSelectionSet("Set"), 1);
-    }
-    if (group.view) {
-      ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
-    }
-    ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
-    Close();
+    const std::string path = SavePartWith(
+        "counted" + std::to_string(++saved) + ".CATPart", GetParam(),
+        {.sets = group.sets, .material = group.material, .view = group.view, .annotated = true});
     v5::C5File file;
     ASSERT_EQ(file.Open(path), 0) << file.GetError();
 

@@ -135,13 +135,6 @@ IndexRow IndexRowAt(const Bytes& index, std::uint32_t position) {
   return row;
 }
 
-// A one-letter text in the part's default font.
-Annotation3D AText() {
-  Annotation3D text{.kind = AnnotationKind::kText, .text = "T"};
-  text.place = {.origin = {0, 0, 10}, .xAxis = {0, 1, 0}, .yAxis = {0, 0, 1}};
-  return text;
-}
-
 class Declarations : public WriterAtRelease {};
 
 // V5R11, V5R19 and V5R26.
@@ -151,20 +144,12 @@ TEST_P(Declarations, PlaceEachGroupAndCountBothStreams) {
   int saved = 0;
   for (const GroupCase& group : kGroupCases) {
     SCOPED_TRACE(group.label);
-    ApiRecord defaults;
-    if (group.material) defaults.material = MaterialRecord{.name = "Steel"};
     const std::string path =
-        CreatePart("groups" + std::to_string(++saved) + ".CATPart", GetParam(), defaults);
-    if (group.sets) {
-      ASSERT_EQ(Module::CreateSelectionSet("Set"), 1);
-    }
-    if (group.view) {
-      ASSERT_EQ(Module::CreatePartNamedView({.name = "Top"}), 1);
-    }
-    if (group.annotated) {
-      ASSERT_GT(Module::CreatePartAnnotation(AText()), 0);
-    }
-    Close();
+        SavePartWith("groups" + std::to_string(++saved) + ".CATPart", GetParam(),
+                     {.sets = group.sets,
+                      .material = group.material,
+                      .view = group.view,
+                      .annotated = group.annotated});
     v5::C5File file;
     ASSERT_EQ(file.Open(path), 0) << file.GetError();
     const Bytes index = file.ReadStream("Indexe"), data = file.ReadStream("Data");
